@@ -1,0 +1,3 @@
+#include "life/cAIBot.h"
+
+AIBot::AIBot(AIThingList* owner) : AICreature(owner) {}
