@@ -1,5 +1,5 @@
 // The camera of the main window.
-//   1. making, starting and restarting
+//   1. making and restarting
 //   2. the camera step: approach, follow, free
 //   3. the toggle and the target choices
 //   4. the lower toolbar's moves, the mouse and the wheel
@@ -19,43 +19,17 @@ constexpr double Pi = std::numbers::pi;
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
-// 1. Making, starting and restarting
+// 1. Making and restarting
 
-TCamera::TCamera(AIEnvironment& environment, TCameraStage& stage, AIUserControl& control)
-    : CameraPosition(std::make_unique<AIPosition>(nullptr)),
-      CameraGoal(std::make_unique<AIPosition>(nullptr)),
-      CameraFocus(std::make_unique<AIPosition>(nullptr)),
+TCamera::TCamera(TCameraStage& stage, AIUserControl& control, AIPosition& position,
+                 AIPosition& goal, AIPosition& focus, AILink& followLink)
+    : CameraPosition(&position),
+      CameraGoal(&goal),
+      CameraFocus(&focus),
+      FollowLink(&followLink),
       Stage(stage),
-      Environment(&environment),
       Control(control)
 {
-    CameraPosition->SetLocation(10, 10, 10);
-    CameraGoal->SetLocation(5, 5, 5);
-    FollowLink = environment.Links->NewLink();
-}
-
-TCamera::~TCamera()
-{
-    if (TheEnvironment == Environment)
-        Environment->Links->Remove(FollowLink);
-}
-
-void TCamera::SetStartValues()
-{
-    CameraMode = TCameraMode::Follow;
-    CameraGoal->SetH(2);
-    CameraFocus->SetH(2);
-    CameraLag = 16;
-    FollowDistance = 10;
-}
-
-void TCamera::Start(TCrossover* firstTarget)
-{
-    Stage.SetCameraTarget(firstTarget);
-    if (firstTarget)
-        FollowLink->LinkTo(Stage.ThingOf(firstTarget));
-    SetStartValues();
-    FollowHeight = 2.5f;
 }
 
 void TCamera::Restart(TCrossover* target, AIThing* userBot)
@@ -67,7 +41,11 @@ void TCamera::Restart(TCrossover* target, AIThing* userBot)
         FollowLink->LinkTo(userBot);
     else
         FollowLink->ClearTarget();
-    SetStartValues();
+    CameraMode = TCameraMode::Follow;
+    CameraGoal->SetH(2);
+    CameraFocus->SetH(2);
+    CameraLag = 16;
+    FollowDistance = 10;
     FollowHeight = 3;
 }
 
@@ -104,7 +82,7 @@ void TCamera::FollowStep()
     TCrossover* target = Stage.CameraTarget();
     if (!target) {
         GoFree();
-        Control.BotControl = false;
+        Control.SetBotControl(false);
         return;
     }
     const AIPosition& p = *Stage.ThingOf(target)->Position;
@@ -140,7 +118,7 @@ void TCamera::Toggle()
         GoFree();
         if (bot)
             bot->Controlled = false;
-        Control.BotControl = false;
+        Control.SetBotControl(false);
         return;
     }
     CameraMode = TCameraMode::Follow;
@@ -150,7 +128,7 @@ void TCamera::Toggle()
     CameraLag = 16;
     if (bot) {
         bot->Controlled = true;
-        Control.BotControl = true;
+        Control.SetBotControl(true);
     }
 }
 

@@ -6,9 +6,8 @@
 
 #include <QtCore/Qt>
 
-#include <memory>
+#include <cstdint>
 
-class AIEnvironment;
 class AILink;
 class AIPosition;
 class AIThing;
@@ -44,20 +43,17 @@ public:
 
 class TCamera {
 public:
-    /// Makes the three positions at their first places and FollowLink in the environment's
-    /// Links. stage and control must outlive the camera.
-    TCamera(AIEnvironment& environment, TCameraStage& stage, AIUserControl& control);
-    /// Removes FollowLink from Links while the environment still exists.
-    ~TCamera();
+    /// The camera over the window's three positions and its follow link, all owned by the
+    /// window and placed by its start-up; mode, lag and distances start at their first values.
+    /// Everything given must outlive the camera.
+    TCamera(TCameraStage& stage, AIUserControl& control, AIPosition& position, AIPosition& goal,
+            AIPosition& focus, AILink& followLink);
 
     TCamera(const TCamera&) = delete;
     TCamera& operator=(const TCamera&) = delete;
 
-    /// Start-up, once the first things are mirrored: follows the first target, points FollowLink
-    /// at its thing (or at nothing when there is no target) and sets the start values.
-    void Start(TCrossover* firstTarget);
     /// After the whole world was cleared and a new bot made: follows the target, points
-    /// FollowLink at the new bot and sets the start values again (follow height 3).
+    /// FollowLink at the new bot and takes the start values again (follow height 3).
     void Restart(TCrossover* target, AIThing* userBot);
 
     /// The camera step of every rendered frame and every frame step.
@@ -94,9 +90,10 @@ public:
     /// The window's wheel, delta in eighths of a degree (120 a notch).
     void MouseWheel(int32_t delta);
 
-    std::unique_ptr<AIPosition> CameraPosition;
-    std::unique_ptr<AIPosition> CameraGoal;
-    std::unique_ptr<AIPosition> CameraFocus;
+    // Not owned.
+    AIPosition* CameraPosition;
+    AIPosition* CameraGoal;
+    AIPosition* CameraFocus;
     float CameraLag = 16;
     float FollowDistance = 10;
     float FollowHeight = 2.5f;
@@ -104,16 +101,14 @@ public:
     int32_t LastMouseY = 0;
     TCameraMode CameraMode = TCameraMode::Follow;
     /// Follows the user's bot made at start-up; owned by the environment's Links.
-    AILink* FollowLink = nullptr;
+    AILink* FollowLink;
     /// The "Shoulder Cam" box.
     bool ShoulderCam = true;
 
     TCameraStage& Stage;
 
 private:
-    AIEnvironment* Environment;
     AIUserControl& Control;
 
     void GoFree();
-    void SetStartValues();
 };

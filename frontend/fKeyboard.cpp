@@ -291,7 +291,7 @@ void PollKeyboard(TKeyStates& keys, const TKeyboardTargets& targets)
     TCamera& camera = *targets.Camera;
     AIUserControl& control = *targets.Control;
     PollTargetKeys(keys, camera);
-    if (control.BotControl) {
+    if (control.BotControl()) {
         // The keys belong to the bot even in the frames before the camera notices that it has
         // left the world; they then drive nothing.
         if (AIQuestrel* bot = control.UserBot())

@@ -735,7 +735,7 @@ void TToolbars::NewBallClick()
 void TToolbars::ControlBotClick()
 {
     AIUserControl& control = *Hooks.Control;
-    if (control.BotControl) {
+    if (control.BotControl()) {
         QMessageBox::information(Window, QGuiApplication::applicationDisplayName(), QStringLiteral("You already have a bot."));
         return;
     }

@@ -135,13 +135,13 @@ AIQuestrel* TakeControlBot(AIThingList& things, AIUserControl& control)
     if (!bot)
         return nullptr;
     control.SetUserBot(bot);
-    control.BotControl = true;
+    control.SetBotControl(true);
     return bot;
 }
 
 void UserBotBomb(AIUserControl& control)
 {
-    if (!control.BotControl)
+    if (!control.BotControl())
         return;
     if (AIQuestrel* bot = control.UserBot())
         bot->ActionCommand = "BOMB";
@@ -200,7 +200,7 @@ bool FetchAppleErrand(AIThingList& things, const AIUserControl& control)
 AIBuildOrigin CastleOrigin(const AIUserControl& control)
 {
     AIBuildOrigin origin;
-    if (!control.BotControl)
+    if (!control.BotControl())
         return origin;
     // The keyboard may still be marked as the bot's in the frames between the bot leaving the
     // world and the camera noticing; the castle then goes to the fixed place.
@@ -240,7 +240,7 @@ AIQuestrel* ClearEverything(AIReality& reality, AIUserControl& control,
 {
     AIThingList& things = *reality.Environment->ThingList;
     control.SetUserBot(nullptr);
-    control.BotControl = false;
+    control.SetBotControl(false);
     things.Present->RemoveAll();
     // The removed things still count until a tick has ended: a bot made now would join the old
     // squads and claim the old nets, and would find no room below the limits.
@@ -249,7 +249,7 @@ AIQuestrel* ClearEverything(AIReality& reality, AIUserControl& control,
     if (bot) {
         bot->Controlled = true;
         control.SetUserBot(bot);
-        control.BotControl = true;
+        control.SetBotControl(true);
     }
     control.TakeFirstGlobalBot();
     return bot;

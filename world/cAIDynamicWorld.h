@@ -20,23 +20,29 @@ class AIThingList;
 /// this frame's tick, so call it before AIReality::Tick. Between ticks only.
 void RunDynamicWorld(AIReality& reality);
 
-/// The user's handles on the world: the bot the keyboard drives and the squad that runs the
-/// errands. Both are held through links in the environment's Links, so a handle reads as none
-/// from the moment its thing leaves the world. Must be destroyed before the environment.
+/// The user's handles on the world: the bot the keyboard drives, whether it drives it, and the
+/// squad that runs the errands. Both things are held through links in the environment's Links,
+/// so a handle reads as none from the moment its thing leaves the world. A window that keeps
+/// its own hold on the user's bot overrides the four user-bot operations. Must be destroyed
+/// before the environment.
 class AIUserControl {
 public:
     /// Makes the two links in the environment's Links container.
     explicit AIUserControl(AIEnvironment& environment);
     /// Removes the two links from Links (which frees them) while the environment still exists.
-    ~AIUserControl();
+    virtual ~AIUserControl();
 
     AIUserControl(const AIUserControl&) = delete;
     AIUserControl& operator=(const AIUserControl&) = delete;
 
     /// The user's bot, or none once it has left the world (or was never set).
-    AIQuestrel* UserBot() const;
+    virtual AIQuestrel* UserBot() const;
     /// Holds the bot; none forgets the old one.
-    void SetUserBot(AIQuestrel* bot);
+    virtual void SetUserBot(AIQuestrel* bot);
+    /// True while the keyboard drives the user's bot rather than the camera.
+    virtual bool BotControl() const { return KeyboardOnBot; }
+    virtual void SetBotControl(bool on) { KeyboardOnBot = on; }
+
     /// The squad that takes the errands: the one taken last while it is in the world, else the
     /// first squad now in the world, else none.
     AIGlobalBot* GlobalBot() const;
@@ -45,15 +51,13 @@ public:
     /// Takes the first squad in the world, or none.
     void TakeFirstGlobalBot();
 
-    /// True while the keyboard drives the user's bot rather than the camera.
-    bool BotControl = false;
-    /// The link that follows the user's bot; never null while this object lives.
-    AILink* UserBotLink() const { return UserLink; }
+protected:
+    AIEnvironment* Environment;
 
 private:
-    AIEnvironment* Environment;
     AILink* UserLink = nullptr;
     AILink* SquadLink = nullptr;
+    bool KeyboardOnBot = false;
 };
 
 // ---- the toolbar's world side: each returns what it made, or none when the world refused ----
