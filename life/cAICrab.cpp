@@ -1,0 +1,3 @@
+#include "life/cAICrab.h"
+
+AICrab::AICrab(AIThingList* owner) : AICreature(owner) {}

@@ -1,0 +1,9 @@
+#pragma once
+// Crabs.
+
+#include "life/cAICreature.h"
+
+class AICrab : public AICreature {
+public:
+    explicit AICrab(AIThingList* owner);
+};

@@ -1,0 +1,5 @@
+#include "life/cAIGoals.h"
+
+AIGoal::AIGoal(TActiveObject* owner) : AIBaseObject(owner) {}
+
+AIGoalList::AIGoalList() : TActiveList(true) {}

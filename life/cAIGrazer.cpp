@@ -1,0 +1,3 @@
+#include "life/cAIGrazer.h"
+
+AIGrazer::AIGrazer(AIThingList* owner) : AICreature(owner) {}

@@ -1,0 +1,3 @@
+#include "life/cAIHawk.h"
+
+AIHawk::AIHawk(AIThingList* owner) : AICreature(owner) {}

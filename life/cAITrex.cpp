@@ -1,0 +1,3 @@
+#include "life/cAITrex.h"
+
+AITrex::AITrex(AIThingList* owner) : AICreature(owner) {}

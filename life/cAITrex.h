@@ -1,0 +1,9 @@
+#pragma once
+// Tyrannosaurs.
+
+#include "life/cAICreature.h"
+
+class AITrex : public AICreature {
+public:
+    explicit AITrex(AIThingList* owner);
+};

@@ -1,0 +1,449 @@
+// Index: the text form of reals and integers - AIForce - AIPosition: setters and
+// geometry - describing strings and text form - the motion step.
+
+#include "physics/cAIPosition.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <istream>
+#include <ostream>
+
+#include "world/cAIEnvironment.h"
+#include "world/cAIReferenceLists.h"
+#include "world/cAIThings.h"
+#include "world/cAIWorldCheck.h"
+
+namespace {
+constexpr double Pi = 3.141592653589793;
+constexpr double TwoPi = 6.283185307179586;
+constexpr float WallLow = -125.0f;
+constexpr float WallHigh = 125.0f;
+constexpr float Ceiling = 1024.0f;
+
+// Headings this many turns away from the range are first brought near it in one step:
+// turning by repeated subtraction would take too long, and beyond 2^24 a float no longer
+// changes when a turn is taken off, so the wrap would never end.
+constexpr double ManyTurns = 64 * TwoPi;
+
+std::string Fixed(const char* format, float value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, format, static_cast<double>(value));
+    return buffer;
+}
+
+bool ReadLine(std::istream& in, std::string& line) {
+    if (!std::getline(in, line)) return false;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return true;
+}
+}  // namespace
+
+// ------------------------------------------------------------------ text form
+
+void WriteTextReal(std::ostream& out, double value) {
+    char text[40];
+    if (!std::isfinite(value)) {
+        std::snprintf(text, sizeof text, "%23s", std::isnan(value) ? "Nan" : (value > 0 ? "+Inf" : "-Inf"));
+        out << text << '\n';
+        return;
+    }
+    char mantissa[40];
+    std::snprintf(mantissa, sizeof mantissa, "%.14E", std::fabs(value));
+    // mantissa is "d.ddddddddddddddE+xx"; the exponent is widened to four digits.
+    const char* e = std::strchr(mantissa, 'E');
+    int exponent = std::atoi(e + 1);
+    std::snprintf(text, sizeof text, "%c%.*sE%c%04d", std::signbit(value) ? '-' : ' ',
+                  static_cast<int>(e - mantissa), mantissa, exponent < 0 ? '-' : '+',
+                  exponent < 0 ? -exponent : exponent);
+    out << text << '\n';
+}
+
+bool ReadTextReal(std::istream& in, float& value) {
+    std::string line;
+    if (!ReadLine(in, line)) return false;
+    const char* start = line.c_str();
+    char* end = nullptr;
+    errno = 0;
+    double parsed = std::strtod(start, &end);
+    if (end == start || !std::isfinite(parsed)) return false;
+    float stored = static_cast<float>(parsed);
+    if (!std::isfinite(stored)) return false;
+    value = stored;
+    return true;
+}
+
+bool ReadTextInteger(std::istream& in, int32_t& value) {
+    std::string line;
+    if (!ReadLine(in, line)) return false;
+    const char* start = line.c_str();
+    char* end = nullptr;
+    errno = 0;
+    long long parsed = std::strtoll(start, &end, 10);
+    if (end == start || errno == ERANGE || parsed < INT32_MIN || parsed > INT32_MAX) return false;
+    value = static_cast<int32_t>(parsed);
+    return true;
+}
+
+// -------------------------------------------------------------------- AIForce
+
+AIForce::AIForce(TActiveObject* owner) : AIBaseObject(owner) {}
+
+void AIForce::Assign(const AIForce& source) {
+    DX = source.DX;
+    DY = source.DY;
+    DH = source.DH;
+}
+
+void AIForce::SetComponents(float dX, float dY, float dH) {
+    DX = dX;
+    DY = dY;
+    DH = dH;
+}
+
+void AIForce::SetPolar(float yaw, float pitch, float magnitude) {
+    DX = static_cast<float>(std::cos(static_cast<double>(yaw)) * magnitude);
+    DY = static_cast<float>(std::sin(static_cast<double>(yaw)) * magnitude);
+    DH = static_cast<float>(std::cos(static_cast<double>(pitch)) * std::sin(static_cast<double>(pitch)) *
+                            magnitude);
+}
+
+void AIForce::AddPolar(float yaw, float pitch, float magnitude) {
+    AIForce polar(nullptr);
+    polar.SetPolar(yaw, pitch, magnitude);
+    DX += polar.DX;
+    DY += polar.DY;
+    DH += polar.DH;
+}
+
+void AIForce::AddHorizontal(float yaw, float magnitude) {
+    DX = static_cast<float>(DX + std::cos(static_cast<double>(yaw)) * magnitude);
+    DY = static_cast<float>(DY + std::sin(static_cast<double>(yaw)) * magnitude);
+}
+
+void AIForce::Add(const AIForce& other) { AddComponents(other.DX, other.DY, other.DH); }
+
+void AIForce::AddComponents(float dX, float dY, float dH) {
+    if (dX != 0) DX += dX;
+    if (dY != 0) DY += dY;
+    if (dH != 0) DH += dH;
+}
+
+void AIForce::AddDivided(const AIForce& other, float divisor) {
+    if (other.DX != 0) DX += other.DX / divisor;
+    if (other.DY != 0) DY += other.DY / divisor;
+    if (other.DH != 0) DH += other.DH / divisor;
+}
+
+void AIForce::Clear() { DX = DY = DH = 0; }
+
+void AIForce::Scale(float factor) {
+    DX *= factor;
+    DY *= factor;
+    DH *= factor;
+}
+
+float AIForce::Magnitude() const { return std::fabs(DX) + std::fabs(DY) + std::fabs(DH); }
+
+float AIForce::HorizontalMagnitude() const { return std::fabs(DX) + std::fabs(DY); }
+
+void AIForce::ReverseX() { DX = -DX; }
+
+void AIForce::ReverseY() { DY = -DY; }
+
+std::string AIForce::Describe() const {
+    return "dX: " + Fixed("%0.1f", DX) + ", dY: " + Fixed("%0.1f", DY) + ", dH: " + Fixed("%0.1f", DH);
+}
+
+void AIForce::WriteToText(std::ostream& out) const {
+    AIBaseObject::WriteToText(out);
+    WriteTextReal(out, DX);
+    WriteTextReal(out, DY);
+    WriteTextReal(out, DH);
+}
+
+bool AIForce::ReadFromText(std::istream& in) {
+    return AIBaseObject::ReadFromText(in) && ReadTextReal(in, DX) && ReadTextReal(in, DY) &&
+           ReadTextReal(in, DH);
+}
+
+void AIForce::HashFields(AIWorldHasher& h) const {
+    h.Add(DX);
+    h.Add(DY);
+    h.Add(DH);
+}
+
+// ----------------------------------------------------------------- AIPosition
+
+AIPosition::AIPosition(TActiveObject* owner)
+    : AIBaseObject(owner), Velocity(std::make_unique<AIForce>(this)),
+      AppliedForce(std::make_unique<AIForce>(this)) {}
+
+AIPosition::~AIPosition() = default;
+
+void AIPosition::CopyFrom(const AIPosition& source) {
+    X = source.X;
+    Y = source.Y;
+    H = source.H;
+    Direction = source.Direction;
+}
+
+void AIPosition::SetLocation(float x, float y, float h) {
+    SetX(x);
+    SetY(y);
+    SetH(h);
+}
+
+void AIPosition::SetX(float value) {
+    X = value;
+    if (X < WallLow) {
+        X = WallLow;
+        Velocity->ReverseX();
+    } else if (X > WallHigh) {
+        X = WallHigh;
+        Velocity->ReverseX();
+    }
+}
+
+void AIPosition::SetY(float value) {
+    Y = value;
+    if (Y < WallLow) {
+        Y = WallLow;
+        Velocity->ReverseY();
+    } else if (Y > WallHigh) {
+        Y = WallHigh;
+        Velocity->ReverseY();
+    }
+}
+
+void AIPosition::SetH(float value) {
+    H = value;
+    if (H < 0) H = 0;
+    else if (H > Ceiling) H = Ceiling;
+}
+
+void AIPosition::SetDirection(float angle) {
+    if (!std::isfinite(angle)) {
+        Direction = 0;
+        return;
+    }
+    if (std::fabs(static_cast<double>(angle)) > ManyTurns)
+        angle = static_cast<float>(std::fmod(static_cast<double>(angle), TwoPi));
+    // Below 0 a turn is added, at or above 2 pi one is taken off, until the heading is in range.
+    for (;;) {
+        Direction = angle;
+        if (Direction < 0) angle = static_cast<float>(angle + TwoPi);
+        else if (Direction >= TwoPi) angle = static_cast<float>(Direction - TwoPi);
+        else return;
+    }
+}
+
+void AIPosition::AddX(float delta) { SetX(X + delta); }
+
+void AIPosition::AddY(float delta) { SetY(Y + delta); }
+
+void AIPosition::AddH(float delta) { SetH(H + delta); }
+
+void AIPosition::Shift(float dX, float dY, float dH) {
+    if (dX != 0) AddX(dX);
+    if (dY != 0) AddY(dY);
+    if (dH != 0) AddH(dH);
+}
+
+void AIPosition::MoveInDirection(float angle, float distance) {
+    SetX(static_cast<float>(X + std::cos(static_cast<double>(angle)) * distance));
+    SetY(static_cast<float>(Y + std::sin(static_cast<double>(angle)) * distance));
+}
+
+void AIPosition::MoveForward(float distance) { MoveInDirection(Direction, distance); }
+
+void AIPosition::TurnLeft() { SetDirection(static_cast<float>(Direction - Pi / 180)); }
+
+void AIPosition::TurnRight() { SetDirection(static_cast<float>(Direction + Pi / 180)); }
+
+void AIPosition::TurnLeftBy(float angle) { SetDirection(Direction - angle); }
+
+void AIPosition::TurnRightBy(float angle) { SetDirection(Direction + angle); }
+
+void AIPosition::FaceTowards(const AIPosition& other) {
+    SetDirection(static_cast<float>(std::atan2(static_cast<double>(other.Y - Y), static_cast<double>(other.X - X))));
+}
+
+float AIPosition::DistanceX(float value) const { return std::fabs(X - value); }
+
+float AIPosition::DistanceH(float value) const { return std::fabs(H - value); }
+
+float AIPosition::DistanceXY(const AIPosition& other) const {
+    float dx = X - other.X;
+    float dy = Y - other.Y;
+    return static_cast<float>(std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy));
+}
+
+float AIPosition::Distance(const AIPosition& other) const {
+    return DistanceXY(other) + std::fabs(H - other.H);
+}
+
+void AIPosition::ApproachXY(const AIPosition& target, float step) {
+    if (std::fabs(X - target.X) < step) {
+        SetX(target.X);
+    } else if (std::fabs(X + step - target.X) < std::fabs(X - step - target.X)) {
+        SetX(X + step);
+    } else {
+        SetX(X - step);
+    }
+    if (Y > target.Y) {
+        SetY(Y - step);
+        if (Y < target.Y) SetY(target.Y);
+    }
+    if (Y < target.Y) {
+        SetY(Y + step);
+        if (Y > target.Y) SetY(target.Y);
+    }
+}
+
+void AIPosition::ApproachH(float target, float step) {
+    if (H < target) {
+        SetH(H + step);
+        if (H > target) SetH(target);
+    }
+    if (H > target) {
+        SetH(H - step);
+        if (H < target) SetH(target);
+    }
+}
+
+void AIPosition::SetShape(bool solid, float mass, float sizeX, float sizeY, float sizeH) {
+    Solid = solid;
+    Mass = mass;
+    SizeX = sizeX;
+    SizeY = sizeY;
+    SizeH = sizeH;
+}
+
+void AIPosition::SetBox(bool solid, float sizeX, float sizeY, float sizeH) {
+    Solid = solid;
+    SizeX = sizeX;
+    SizeY = sizeY;
+    SizeH = sizeH;
+    Mass = Volume();
+}
+
+float AIPosition::Volume() const { return SizeX * SizeY * SizeH; }
+
+void AIPosition::Grow(float delta) {
+    SizeX += delta;
+    SizeY += delta;
+    SizeH += delta;
+}
+
+void AIPosition::Shrink(float delta) {
+    SizeX -= delta;
+    SizeY -= delta;
+    SizeH -= delta;
+}
+
+std::string AIPosition::Describe() const {
+    return "X: " + Fixed("%0.2f", X) + ", Y: " + Fixed("%0.2f", Y) + ", H: " + Fixed("%0.2f", H) +
+           ", D: " + Fixed("%0.2f", Direction) + ", M: " + Fixed("%0.2f", Mass) +
+           ", V: " + Fixed("%0.2f", Velocity->Magnitude()) + ", A: " + Fixed("%0.2f", AppliedForce->Magnitude());
+}
+
+void AIPosition::WriteToText(std::ostream& out) const {
+    AIBaseObject::WriteToText(out);
+    WriteTextReal(out, Direction);
+    WriteTextReal(out, X);
+    WriteTextReal(out, Y);
+    WriteTextReal(out, H);
+}
+
+bool AIPosition::ReadFromText(std::istream& in) {
+    return AIBaseObject::ReadFromText(in) && ReadTextReal(in, Direction) && ReadTextReal(in, X) &&
+           ReadTextReal(in, Y) && ReadTextReal(in, H);
+}
+
+void AIPosition::HashFields(AIWorldHasher& h) const {
+    h.Add(Direction);
+    h.Add(X);
+    h.Add(Y);
+    h.Add(H);
+    Velocity->HashFields(h);
+    AppliedForce->HashFields(h);
+    h.Add(Mass);
+    h.Add(SizeX);
+    h.Add(SizeY);
+    h.Add(SizeH);
+    h.Add(Solid);
+    h.Add(Held);
+    h.Add(Holder ? Holder->Id : int32_t{-1});
+}
+
+// ------------------------------------------------------------- the motion step
+
+void AIPosition::ApplyMotion() {
+    if (H > 0) {
+        if (::Gravity) Velocity->Add(*::Gravity);
+        if (Velocity->Magnitude() <= 0.001f) Velocity->Clear();
+        else Velocity->Scale(0.99f);
+    } else {
+        if (Velocity->Magnitude() <= 0.05f) Velocity->Clear();
+        else Velocity->Scale(0.8f);
+    }
+    if (AppliedForce->Magnitude() != 0) Velocity->AddDivided(*AppliedForce, Mass);
+    if (Velocity->Magnitude() != 0) Travel();
+    if (H == 0 && Velocity->DH < 0) Velocity->DH *= -0.5f;
+    AppliedForce->Clear();
+}
+
+void AIPosition::Travel() {
+    float rX = Velocity->DX;
+    float rY = Velocity->DY;
+    float rH = Velocity->DH;
+    // The signed sum is tested on purpose: a thing moving only towards -X, or only falling,
+    // makes its whole move in the final step.
+    while (0.1f < rX + rY + rH) {
+        float sX = 0.1f * rX;
+        float sY = 0.1f * rY;
+        float sH = 0.1f * rH;
+        Shift(sX, sY, sH);
+        Collide(sX, sY, sH);
+        rX -= sX;
+        rY -= sY;
+        rH -= sH;
+    }
+    Shift(rX, rY, rH);
+    Collide(rX, rY, rH);
+}
+
+void AIPosition::Collide(float dX, float dY, float dH) {
+    if (!TheEnvironment) return;
+    const AIThingReferenceList& solids = *TheEnvironment->ThingList->Solids;
+    for (int32_t i = 0; i < solids.Count(); ++i) {
+        AIPosition& other = *solids.Thing(i)->Position;
+        if (&other == this) continue;
+        if (Overlaps(other)) {
+            other.AppliedForce->AddComponents(dX, dY, dH);
+            Shift(-dX, -dY, -dH);
+            Velocity->AddComponents(-1.5f * dX, -1.5f * dY, -1.5f * dH);
+        }
+    }
+}
+
+bool AIPosition::Overlaps(const AIPosition& other) const {
+    auto meet = [](float aMin, float aMax, float bMin, float bMax) {
+        return (aMax >= bMin && aMax <= bMax) || (aMin >= bMin && aMin <= bMax);
+    };
+    return meet(MinX(), MaxX(), other.MinX(), other.MaxX()) && meet(MinY(), MaxY(), other.MinY(), other.MaxY()) &&
+           meet(MinH(), MaxH(), other.MinH(), other.MaxH());
+}
+
+bool AIPosition::OverlapsAnySolid() const {
+    if (!TheEnvironment) return false;
+    const AIThingReferenceList& solids = *TheEnvironment->ThingList->Solids;
+    for (int32_t i = 0; i < solids.Count(); ++i) {
+        const AIPosition& other = *solids.Thing(i)->Position;
+        if (&other != this && Overlaps(other)) return true;
+    }
+    return false;
+}

@@ -1,0 +1,111 @@
+#pragma once
+// The root of every world object, the process-wide id counter and the ordered
+// lists that the world is built from (owning containers and reference lists).
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <utility>
+#include <vector>
+
+class AIEnvironment;
+class TCrossover;  // the front end's scene record; the world never reads it
+
+/// Anything a TActiveList can hold, and anything that can own a world object (lists own
+/// things). Lists delete through this root when they own.
+class TActiveObject {
+public:
+    virtual ~TActiveObject() = default;
+    /// One line describing the object; "UNDEFINED" unless a class says more.
+    virtual std::string Describe() const;
+};
+
+class AIBaseObject : public TActiveObject {
+public:
+    /// owner is not owned and may be null.
+    explicit AIBaseObject(TActiveObject* owner);
+    ~AIBaseObject() override = default;
+
+    AIBaseObject(const AIBaseObject&) = delete;
+    AIBaseObject& operator=(const AIBaseObject&) = delete;
+
+    int32_t Id = -1;
+    int32_t Tag = -1;
+    TActiveObject* Owner = nullptr;  ///< the creator, not owned
+    TCrossover* Crossover = nullptr;  ///< set and cleared by the front end only
+
+    std::string Describe() const override;
+    /// Writes Id and Tag, one decimal line each. Overriders write their parent's lines first.
+    virtual void WriteToText(std::ostream& out) const;
+    /// Reads what WriteToText wrote. False on malformed or truncated text; the object may then
+    /// hold a partly read state. Never throws.
+    virtual bool ReadFromText(std::istream& in);
+};
+
+/// The next id of the process-wide counter: 1, 2, 3, ... Ids are never reused within a run.
+int32_t NewId();
+/// Starts the counter again at 0. Only a new reality calls it, when no thing exists.
+void ResetIdCounter();
+
+/// A string list that stores a string and an object per line (ListInto fills it).
+using TStringList = std::vector<std::pair<std::string, TActiveObject*>>;
+
+/// Ordered list of object references with an optional ownership and a cursor.
+/// Duplicates are allowed. An owning list frees an item when it is removed, cleared or destroyed.
+class TActiveList : public TActiveObject {
+public:
+    explicit TActiveList(bool ownsItems);
+    ~TActiveList() override;
+
+    TActiveList(const TActiveList&) = delete;
+    TActiveList& operator=(const TActiveList&) = delete;
+
+    /// Appends; an owning list takes ownership.
+    void Add(TActiveObject* item);
+    /// Takes out the first occurrence and frees it when the list owns it; absent items are ignored.
+    void Remove(TActiveObject* item);
+    /// Takes out the first occurrence without ever freeing it (the caller takes the item over).
+    TActiveObject* Extract(TActiveObject* item);
+    int32_t IndexOf(const TActiveObject* item) const;
+    bool Contains(const TActiveObject* item) const { return IndexOf(item) >= 0; }
+    TActiveObject* Item(int32_t index) const { return Items[static_cast<size_t>(index)]; }
+    int32_t Count() const { return static_cast<int32_t>(Items.size()); }
+    /// Empties the list; frees every member when the list owns them.
+    void Clear();
+
+    bool First();
+    bool Last();
+    bool Next();
+    bool Previous();
+    bool NextOrFirst();
+    bool PreviousOrLast();
+
+    /// Every member's Describe followed by CR LF.
+    virtual std::string DescribeAll() const;
+
+    const bool OwnsItems;
+    TActiveObject* Current = nullptr;  ///< the cursor, not owned
+
+protected:
+    std::vector<TActiveObject*> Items;
+};
+
+/// Owning list bound to its environment.
+class AIBaseContainer : public TActiveList {
+public:
+    explicit AIBaseContainer(AIEnvironment* environment);
+    /// Appends one line (Describe, member) per member.
+    virtual void ListInto(TStringList& list) const;
+
+    AIEnvironment* Environment = nullptr;  ///< not owned
+};
+
+/// Non-owning list bound to the object that holds it. Whoever frees a member takes it out first.
+class AIReferenceList : public TActiveList {
+public:
+    explicit AIReferenceList(TActiveObject* owner);
+    /// Appends one line (Describe, member) per member.
+    virtual void ListInto(TStringList& list) const;
+
+    TActiveObject* Owner = nullptr;  ///< not owned
+};

@@ -1,0 +1,12 @@
+#pragma once
+// The world's one random generator. Every draw of the world goes through it, so a
+// seeded run repeats exactly on every machine.
+
+#include <cstdint>
+
+/// Restarts the generator from the seed. The reality seeds it from the clock when it is made.
+void SeedRandom(uint64_t seed);
+/// A uniform integer in 0 .. n - 1; 0 when n <= 0 (no draw is made then).
+int32_t Random(int32_t n);
+/// A uniform real in [0, 1), a multiple of 2^-24 so that it is exact in a float.
+float Random();

@@ -1,0 +1,27 @@
+#include "world/cAIReality.h"
+
+#include <chrono>
+
+#include "world/cAIRandom.h"
+
+AIReality* TheReality = nullptr;
+
+AIReality::AIReality() : AIBaseObject(nullptr) {
+    // One reality per run: its things are numbered from 1.
+    ResetIdCounter();
+    TheReality = this;
+    Environment = std::make_unique<AIEnvironment>(this);
+    Interval = 16;
+    Mode = Flowing;
+    SeedRandom(static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+}
+
+AIReality::~AIReality() {
+    Environment.reset();
+    if (TheReality == this) TheReality = nullptr;
+}
+
+void AIReality::Tick() {
+    TickCount += 1;
+    Environment->Tick();
+}

@@ -1,0 +1,130 @@
+#pragma once
+// Things, their kinds and limits, and the one thing list that creates, ticks,
+// removes and frees them.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "physics/cAIPosition.h"
+#include "world/cAIBaseObject.h"
+
+class AIThingList;
+class AIThingReferenceList;
+class AIWorldHasher;
+
+using ThingKind = int32_t;
+
+constexpr ThingKind tkBall = 0;
+constexpr ThingKind tkQuestrelBot = 1;
+constexpr ThingKind tkApple = 2;
+constexpr ThingKind tkBird = 3;
+constexpr ThingKind tkFlock = 4;
+// Kind 5 has no name and no factory; it is never created.
+constexpr ThingKind tkGlobalBot = 6;
+constexpr ThingKind tkAppleTree = 7;
+constexpr ThingKind tkBrick = 8;
+constexpr ThingKind tkExplosion = 9;
+constexpr ThingKind tkBomb = 10;
+constexpr ThingKind tkNet = 11;
+constexpr ThingKind tkCrab = 12;
+constexpr ThingKind tkHawk = 13;
+constexpr ThingKind tkGrazer = 14;
+constexpr ThingKind tkTrex = 15;
+constexpr ThingKind tkVibe = 16;
+constexpr ThingKind tkWeapon = 17;
+constexpr ThingKind tkLastKind = tkWeapon;
+constexpr int32_t KindSlots = 32;
+
+/// The kind's name without the tk prefix ("ball", "brick", "apple_tree"...); "" for kind 5
+/// and kinds outside 0 .. 17.
+const char* KindName(ThingKind kind);
+
+/// Resizable array of 32-bit signed integers, zero-filled when sized.
+class AIIntegerList {
+public:
+    void SetCount(int32_t count);
+    int32_t Count() const { return static_cast<int32_t>(Values.size()); }
+    /// Out-of-range indices read as 0.
+    int32_t Get(int32_t index) const;
+    /// Out-of-range indices are ignored.
+    void Set(int32_t index, int32_t value);
+    int32_t& operator[](int32_t index) { return Values[static_cast<size_t>(index)]; }
+    int32_t operator[](int32_t index) const { return Values[static_cast<size_t>(index)]; }
+
+private:
+    std::vector<int32_t> Values;
+};
+
+/// The base of every thing. Made only by AIThingList::CreateThing; owned by the thing list and
+/// freed only by its PurgeDeparted (or with the list).
+class AIThing : public AIBaseObject {
+public:
+    /// Takes a fresh id; the owner is the thing list (not owned).
+    explicit AIThing(AIThingList* owner);
+    /// Cuts its links when still in the world, then frees Position.
+    ~AIThing() override;
+
+    ThingKind Kind = -1;
+    std::unique_ptr<AIPosition> Position;
+    int32_t Age = 0;
+    bool InWorld = true;
+
+    /// The position's describing string.
+    std::string Describe() const override;
+    /// Takes damage; things that do not live ignore it.
+    virtual void Hurt(int32_t amount);
+    /// Operated by a creature that holds the thing; ignored here.
+    virtual void Use(int32_t action);
+    /// One tick of behaviour; the base adds one to Age.
+    virtual void Act();
+
+    /// Takes the thing out of the world: cuts its links, clears InWorld, joins Departed.
+    /// Safe during a tick and a query; a second call while out of the world does nothing.
+    void Remove();
+    /// Sets InWorld; false also appends the thing to Departed.
+    void SetInWorld(bool value);
+    /// Makes a vibe at the thing's place carrying the sound number, unless vibes are full.
+    void EmitVibe(int32_t sound, int32_t lifetime);
+
+    /// Feeds Kind, Id, Age, InWorld and the position into the digest. Overriders call the
+    /// parent first, then add their own fields in declaration order (links by target id).
+    virtual void HashFields(AIWorldHasher& h) const;
+};
+
+/// The owner of all things, in creation order, with the sub-lists and per-kind counts.
+class AIThingList : public AIBaseContainer {
+public:
+    explicit AIThingList(AIEnvironment* environment);
+    /// Frees the sub-lists (never their members), then every remaining thing.
+    ~AIThingList() override;
+
+    std::unique_ptr<AIThingReferenceList> Present;   ///< every thing in the world
+    std::unique_ptr<AIThingReferenceList> Arrived;   ///< made since the front end last mirrored
+    std::unique_ptr<AIThingReferenceList> Departed;  ///< out of the world, not yet freed
+    AIIntegerList Limits;
+    AIIntegerList Counts;
+    std::unique_ptr<AIThingReferenceList> Solids;    ///< what moving things collide with
+
+    AIThing* Thing(int32_t index) const { return static_cast<AIThing*>(Item(index)); }
+
+    /// Counts[kind] < Limits[kind]; false for kinds outside the table.
+    bool CanCreate(ThingKind kind) const;
+    /// The new thing (owned by this list), or null when the kind is full or has no factory.
+    AIThing* CreateThing(ThingKind kind);
+    /// One tick: the behaviour pass, then the motion pass, over the things that existed at its start.
+    void Tick();
+    /// Takes the departed things out of Present, Arrived and Solids and lowers their counts.
+    void RemoveDeparted();
+    /// Frees the departed things and empties Departed. Call only between ticks.
+    void PurgeDeparted();
+    void ClearArrived();
+    /// AbandonPlans of every squad, in list order.
+    void AbandonSquadPlans();
+    /// Counts[k] := things of kind k in Present.
+    void Recount();
+
+private:
+    AIThing* Construct(ThingKind kind);
+    void ClimbClear(AIThing* brick);
+};
