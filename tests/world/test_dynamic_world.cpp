@@ -13,6 +13,12 @@ namespace {
 
 class DynamicWorld : public WorldFixture {
 protected:
+    /// A new world for the next case of a table; the old one goes first, as only one may exist.
+    void Fresh() {
+        Reality.reset();
+        SetUp();
+    }
+
     std::function<void()> FrameStep() {
         return [this] { Frame(); };
     }
@@ -60,7 +66,7 @@ TEST_F(DynamicWorld, AddsByTickAndByWhatIsMissing) {
     };
     const ThingKind kinds[6] = {tkAppleTree, tkBird, tkCrab, tkHawk, tkGrazer, tkTrex};
     for (const Case& c : cases) {
-        SetUp();
+        Fresh();
         const int start[6] = {c.trees, c.birds, c.crabs, c.hawks, c.grazers, c.trexes};
         for (int i = 0; i < 6; ++i)
             MakeMany(kinds[i], start[i]);
@@ -138,7 +144,7 @@ TEST_F(DynamicWorld, ErrandsNeedTheThingTheSquadAndTheUserBot) {
         {"no squad in the world", true, false, true, true, true, false, false, false, false},
     };
     for (const Case& c : cases) {
-        SetUp();
+        Fresh();
         AIUserControl control(Env());
         auto* squad = Make<AIGlobalBot>(tkGlobalBot);
         control.SetGlobalBot(squad);
@@ -156,6 +162,29 @@ TEST_F(DynamicWorld, ErrandsNeedTheThingTheSquadAndTheUserBot) {
         EXPECT_EQ(FetchBirdErrand(List(), control), c.fetchBird) << c.name;
         EXPECT_EQ(FetchAppleErrand(List(), control), c.fetchApple) << c.name;
     }
+}
+
+TEST_F(DynamicWorld, ErrandGoesToTheFirstSquadOnceTheTakenOneHasLeft) {
+    AIUserControl control(Env());
+    auto* user = MakeAt<AIQuestrel>(tkQuestrelBot, -40, -40, 0);  // founds the first squad
+    user->Controlled = true;
+    control.SetUserBot(user);
+    auto* striker2 = Make<AIQuestrel>(tkQuestrelBot);  // founds the second squad
+    auto* keeper1 = MakeAt<AIQuestrel>(tkQuestrelBot, 20, 20, 0);  // joins the first
+    ASSERT_NE(user->Squad, striker2->Squad);
+    ASSERT_EQ(keeper1->Squad, user->Squad);
+    control.SetGlobalBot(striker2->Squad);
+    striker2->Remove();  // its squad, now without members, leaves at its next tick
+    Frames(3);
+    ASSERT_EQ(List().Counts[tkGlobalBot], 1);
+    EXPECT_EQ(control.GlobalBot(), user->Squad);
+
+    keeper1->Plan->Abandon();
+    AIThing* ball = MakeAt(tkBall, 21, 21, 0);
+    ASSERT_TRUE(FetchBallErrand(List(), control));
+    EXPECT_TRUE(keeper1->Plan->IsActive());
+    EXPECT_FALSE(user->Plan->IsActive());
+    (void)ball;
 }
 
 TEST_F(DynamicWorld, TheLinksGoWithTheControl) {
@@ -192,7 +221,7 @@ TEST_F(DynamicWorld, NewBallGoesToTheSpotAndAFootballIsASolid) {
 
 TEST_F(DynamicWorld, ABallRollingIntoAFootballBouncesBack) {
     for (bool football : {false, true}) {
-        SetUp();
+        Fresh();
         AIPosition spot(nullptr);
         spot.SetLocation(32, 0, 0);
         AIThing* placed = PlaceBall(List(), spot, football);
@@ -230,7 +259,7 @@ TEST_F(DynamicWorld, ControlBotTakesTheFirstQuestrelBotElseMakesOne) {
         // The bot's own plans are left alone.
         EXPECT_FALSE(made->Controlled);
     }
-    SetUp();
+    Fresh();
     AIUserControl control(Env());
     auto* first = Make<AIQuestrel>(tkQuestrelBot);
     Make<AIQuestrel>(tkQuestrelBot);
@@ -269,7 +298,7 @@ TEST_F(DynamicWorld, CastleOriginFollowsTheBotOnlyUnderKeyboardControl) {
         {"bot left, camera not yet told", true, true, -20, 50},
     };
     for (const Case& c : cases) {
-        SetUp();
+        Fresh();
         AIUserControl control(Env());
         auto* bot = MakeAt<AIQuestrel>(tkQuestrelBot, 0, 0, 0);
         control.SetUserBot(bot);
@@ -356,7 +385,12 @@ TEST_F(DynamicWorld, ClearEverythingStartsAFreshWorldWithANewControlledBot) {
     EXPECT_EQ(List().Counts[tkBrick], 0);
     EXPECT_EQ(List().Counts[tkBall], 0);
     EXPECT_EQ(List().Counts[tkBird], 0);
-    EXPECT_EQ(control.GlobalBot(), List().Present->FirstOfKind(tkGlobalBot));
+    // The old squads and nets have gone: the new bot founds a squad that makes two new nets.
+    EXPECT_EQ(List().Counts[tkGlobalBot], 1);
+    EXPECT_EQ(List().Counts[tkNet], 2);
+    ASSERT_NE(bot->Squad, nullptr);
+    EXPECT_EQ(bot->Squad->Side, 0);
+    EXPECT_EQ(control.GlobalBot(), bot->Squad);
     Frame();
     EXPECT_EQ(ValidateWorld(), "");
 }
