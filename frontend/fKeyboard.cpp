@@ -1,8 +1,8 @@
 // Keyboard control of the main window.
 //   1. the key-state table
-//   2. the X11 layout lookup
-//   3. the event feed
-//   4. PollKeyboard: target keys, bot keys, camera keys
+//   2. the event feed
+//   3. PollKeyboard: target keys, bot keys, camera keys
+//   4. the X11 layout lookup
 
 #include "frontend/fKeyboard.h"
 
@@ -19,9 +19,6 @@
 
 #include <algorithm>
 #include <numbers>
-
-// Xlib last: its macros (None, KeyPress, Bool) would clash with Qt's names.
-#include <X11/Xlib.h>
 
 // ---------------------------------------------------------------------------------------------
 // 1. The key-state table
@@ -114,24 +111,7 @@ bool TKeyStates::VirtualKeyDown(Qt::Key key)
 }
 
 // ---------------------------------------------------------------------------------------------
-// 2. The X11 layout lookup
-
-std::function<quint32(char32_t)> NativeLayoutScanCode()
-{
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || !x11->display())
-        return {};
-    Display* display = x11->display();
-    return [display](char32_t ch) -> quint32 {
-        // Latin-1 characters are their own keysyms; the rest of Unicode sits above 0x01000000.
-        KeySym sym = (ch >= 0x20 && ch <= 0xFF) ? static_cast<KeySym>(ch)
-                                                : static_cast<KeySym>(0x01000000 | ch);
-        return XKeysymToKeycode(display, sym);
-    };
-}
-
-// ---------------------------------------------------------------------------------------------
-// 3. The event feed
+// 2. The event feed
 
 TKeyboardFeed::TKeyboardFeed(TKeyStates& keys, QWidget* window, QWidget* view, QObject* parent)
     : QObject(parent), Keys(keys), Window(window), View(view)
@@ -177,7 +157,7 @@ bool TKeyboardFeed::eventFilter(QObject* watched, QEvent* event)
 }
 
 // ---------------------------------------------------------------------------------------------
-// 4. PollKeyboard
+// 3. PollKeyboard
 //
 // Within a group every key that is down acts, in this order; a later key that writes the same
 // command slot overwrites an earlier one (Right beats Left, Up with Shift turns MOVE into RUN).
@@ -302,4 +282,25 @@ void PollKeyboard(TKeyStates& keys, const TKeyboardTargets& targets)
         PollFollowCameraKeys(keys, *camera.CameraGoal);
     else
         PollFreeCameraKeys(keys, *camera.CameraGoal, *camera.CameraFocus);
+}
+
+// ---------------------------------------------------------------------------------------------
+// 4. The X11 layout lookup
+//
+// Last in the unit: Xlib's macros (None, KeyPress, Bool) would clash with Qt's names.
+
+#include <X11/Xlib.h>
+
+std::function<quint32(char32_t)> NativeLayoutScanCode()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->display())
+        return {};
+    Display* display = x11->display();
+    return [display](char32_t ch) -> quint32 {
+        // Latin-1 characters are their own keysyms; the rest of Unicode sits above 0x01000000.
+        KeySym sym = (ch >= 0x20 && ch <= 0xFF) ? static_cast<KeySym>(ch)
+                                                : static_cast<KeySym>(0x01000000 | ch);
+        return XKeysymToKeycode(display, sym);
+    };
 }
