@@ -56,9 +56,12 @@ protected:
         return t;
     }
 
-    /// A probe of the kind at (x, y, h), entered in the lists and counted as a factory would.
-    ProbeThing* AddProbe(ThingKind kind, float x = 0, float y = 0, float h = 0) {
-        auto* probe = new ProbeThing(&List());
+    /// A thing of class T (a ProbeThing, a plain AICreature ...) standing for the kind at
+    /// (x, y, h), entered in the lists and counted as a factory would. Its behaviour is T's,
+    /// not the kind's, so tests of the core stay apart from the species.
+    template <typename T = ProbeThing>
+    T* AddProbe(ThingKind kind, float x = 0, float y = 0, float h = 0) {
+        auto* probe = new T(&List());
         probe->Kind = kind;
         probe->Position->SetLocation(x, y, h);
         List().Add(probe);
