@@ -96,7 +96,7 @@ TEST_F(Blasts, ExplosionSetsOffOneBombPerTickNearestFirst) {
     for (AIBomb* b : {b1, b2, b3}) b->Style = 9;
     std::vector<AIBomb*> order;
     for (int tick = 0; tick < 4; ++tick) {
-        Frame();
+        Reality->Tick();  // nothing is freed, so the gone bombs can still be read
         for (AIBomb* b : {b1, b2, b3})
             if (b->FuseTime == 0 && std::find(order.begin(), order.end(), b) == order.end()) order.push_back(b);
         EXPECT_EQ(order.size(), std::min<size_t>(tick + 1, 3)) << tick;
