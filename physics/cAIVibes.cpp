@@ -4,7 +4,15 @@
 
 AIVibe::AIVibe(AIThingList* owner) : AIThing(owner) {}
 
-void AIVibe::HashFields(AIWorldHasher& h) const {
+void AIVibe::Act()
+{
+    AIThing::Act();
+    if (Age >= Lifetime)
+        Remove();
+}
+
+void AIVibe::HashFields(AIWorldHasher& h) const
+{
     AIThing::HashFields(h);
     h.Add(SoundIndex);
     h.Add(Lifetime);
