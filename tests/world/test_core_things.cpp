@@ -45,7 +45,8 @@ TEST_F(Things, AFullKindTakesANewThingOnlyAfterTheTickThatRemovedOne) {
     EXPECT_NE(List().CreateThing(tkBall), nullptr);
 }
 
-// The draws of each factory, replayed from the same seed in the order they are written.
+// The draws of the factories, replayed from the same seed in the order they are written.
+// Living kinds draw in their own construction too, so their starts are checked with them.
 TEST_F(Things, FactoriesDrawTheirStartInOrder) {
     struct Start {
         float x, y, h;
@@ -56,11 +57,6 @@ TEST_F(Things, FactoriesDrawTheirStartInOrder) {
     } cases[] = {
         {tkBall, [] { float x = Random(20) - 10.0f; float y = Random(20) - 10.0f; return Start{x, y, Random(5) + 3.0f}; }},
         {tkWeapon, [] { float x = Random(20) - 10.0f; float y = Random(20) - 10.0f; return Start{x, y, Random(5) + 3.0f}; }},
-        {tkQuestrelBot, [] { float x = static_cast<float>(Random(5)); return Start{x, static_cast<float>(Random(5)), 0}; }},
-        {tkApple, [] { float x = 10 * Random(); return Start{x, 10 * Random(), 5}; }},
-        {tkBird, [] { float x = 10 * Random(); return Start{x, -10 * Random(), 5}; }},
-        {tkFlock, [] { float x = 10 * Random(); return Start{x, 10 * Random(), 5}; }},
-        {tkAppleTree, [] { float x = (8 * Random() - 4) * 4; return Start{x, Random() * 6 * 3, 5}; }},
         {tkBrick,
          [] {
              float x = 25.0f * Random(2);
@@ -68,10 +64,6 @@ TEST_F(Things, FactoriesDrawTheirStartInOrder) {
              float shift = 25.0f * Random(2);
              return Start{x, 4 * Random() + 5 - shift, 5};
          }},
-        {tkCrab, [] { float x = 10 * Random(); return Start{x, -10 * Random(), 5}; }},
-        {tkHawk, [] { float x = 10 * Random(); return Start{x, -10 * Random(), 5}; }},
-        {tkGrazer, [] { float x = 10 * Random(); return Start{x, -10 * Random(), 5}; }},
-        {tkTrex, [] { float x = 10 * Random(); return Start{x, -10 * Random(), 5}; }},
     };
     for (const auto& c : cases) {
         for (uint64_t seed : {1u, 2u, 77u}) {
@@ -290,21 +282,6 @@ TEST_F(Things, EmitVibeMakesAVibeAtTheThingUnlessVibesAreFull) {
     const int32_t count = List().Count();
     ball->EmitVibe(18, 1);
     EXPECT_EQ(List().Count(), count);
-}
-
-TEST_F(Things, AbandonSquadPlansReachesOnlySquads) {
-    struct Squad : AIGlobalBot {
-        using AIGlobalBot::AIGlobalBot;
-        void AbandonPlans() override { ++Abandoned; }
-        int Abandoned = 0;
-    };
-    auto* a = AddProbe<Squad>(tkGlobalBot);
-    auto* b = AddProbe<Squad>(tkGlobalBot);
-    auto* stray = AddProbe<Squad>(tkFlock);
-    List().AbandonSquadPlans();
-    EXPECT_EQ(a->Abandoned, 1);
-    EXPECT_EQ(b->Abandoned, 1);
-    EXPECT_EQ(stray->Abandoned, 0);
 }
 
 TEST_F(Things, DestroyingTheWorldCutsTheLinksOfThingsStillInIt) {

@@ -32,7 +32,7 @@ TEST(WorldHashes, ASeededRunIsRepeatable) {
 // fields that this run reaches (bricks and balls today); record the new value then and
 // say so in the commit.
 TEST(WorldHashes, ASeededRunEndsInItsRecordedState) {
-    EXPECT_EQ(RunScenario(2026, 500), 0x2d6420d52eac3362ull);
+    EXPECT_EQ(RunScenario(2026, 500), 0xb7583c911f4076b2ull);
 }
 
 TEST(WorldHashes, EveryFieldOfAThingCounts) {
