@@ -32,6 +32,13 @@ struct Options {
     int64_t Ticks = 1000;
     int32_t Bricks = 0;
     int32_t Balls = 0;
+    int32_t Trees = 0;
+    int32_t Birds = 0;
+    int32_t Crabs = 0;
+    int32_t Hawks = 0;
+    int32_t Grazers = 0;
+    int32_t Trexes = 0;
+    int32_t Questrels = 0;
     Shape Castle;
     Shape Structure;
     bool Check = false;
@@ -89,6 +96,13 @@ const OptionSpec OptionTable[] = {
      }},
     {"--bricks", "N", [](const char* v, Options& o) { return ParseCount(v, o.Bricks); }},
     {"--balls", "N", [](const char* v, Options& o) { return ParseCount(v, o.Balls); }},
+    {"--trees", "N", [](const char* v, Options& o) { return ParseCount(v, o.Trees); }},
+    {"--birds", "N", [](const char* v, Options& o) { return ParseCount(v, o.Birds); }},
+    {"--crabs", "N", [](const char* v, Options& o) { return ParseCount(v, o.Crabs); }},
+    {"--hawks", "N", [](const char* v, Options& o) { return ParseCount(v, o.Hawks); }},
+    {"--grazers", "N", [](const char* v, Options& o) { return ParseCount(v, o.Grazers); }},
+    {"--trexes", "N", [](const char* v, Options& o) { return ParseCount(v, o.Trexes); }},
+    {"--questrels", "N", [](const char* v, Options& o) { return ParseCount(v, o.Questrels); }},
     {"--castle", "LEVELS,SIZE", [](const char* v, Options& o) { return ParseShape(v, o.Castle); }},
     {"--structure", "LEVELS,SIZE", [](const char* v, Options& o) { return ParseShape(v, o.Structure); }},
     {"--check", nullptr, [](const char*, Options& o) { return o.Check = true; }},
@@ -133,6 +147,13 @@ void PlaceKind(AIThingList& list, ThingKind kind, int32_t count) {
 void SetUpScenario(AIEnvironment& env, const Options& o) {
     PlaceKind(*env.ThingList, tkBrick, o.Bricks);
     PlaceKind(*env.ThingList, tkBall, o.Balls);
+    PlaceKind(*env.ThingList, tkAppleTree, o.Trees);
+    PlaceKind(*env.ThingList, tkBird, o.Birds);
+    PlaceKind(*env.ThingList, tkCrab, o.Crabs);
+    PlaceKind(*env.ThingList, tkHawk, o.Hawks);
+    PlaceKind(*env.ThingList, tkGrazer, o.Grazers);
+    PlaceKind(*env.ThingList, tkTrex, o.Trexes);
+    PlaceKind(*env.ThingList, tkQuestrelBot, o.Questrels);
     if (o.Castle.Given) env.BuildCastle(o.Castle.Levels, OriginX, OriginY, o.Castle.Size);
     if (o.Structure.Given) env.BuildStructure(o.Structure.Levels, OriginX, OriginY, o.Structure.Size);
 }
@@ -156,6 +177,18 @@ std::string CountsJson(const AIThingList& list) {
         first = false;
     }
     return json + "}";
+}
+
+// Each net's score, in the order the nets stand in the world.
+std::string ScoresJson(const AIThingList& list) {
+    std::string json = "[";
+    for (int32_t i = 0; i < list.Present->Count(); ++i) {
+        const auto* net = dynamic_cast<const AINet*>(list.Present->Thing(i));
+        if (!net) continue;
+        if (json.size() > 1) json += ",";
+        json += std::to_string(net->Score);
+    }
+    return json + "]";
 }
 
 int Run(const Options& o) {
@@ -184,9 +217,10 @@ int Run(const Options& o) {
     }
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 
-    std::printf("{\"seed\":%" PRIu64 ",\"ticks\":%" PRId64 ",\"tick_count\":%" PRId32 ",\"counts\":%s,\"hash\":\"%016" PRIx64
+    std::printf("{\"seed\":%" PRIu64 ",\"ticks\":%" PRId64 ",\"tick_count\":%" PRId32 ",\"counts\":%s,\"scores\":%s,\"hash\":\"%016" PRIx64
                 "\",\"ms_per_tick\":%.4f}\n",
-                seed, o.Ticks, reality->TickCount, CountsJson(*reality->Environment->ThingList).c_str(), WorldHash(),
+                seed, o.Ticks, reality->TickCount, CountsJson(*reality->Environment->ThingList).c_str(),
+                ScoresJson(*reality->Environment->ThingList).c_str(), WorldHash(),
                 o.Ticks > 0 ? ms / static_cast<double>(o.Ticks) : 0.0);
     return 0;
 }
