@@ -19,7 +19,7 @@ AIEnvironment::~AIEnvironment() {
     ThingList.reset();
     Links.reset();
     Attachments.reset();
-    ::Gravity = nullptr;
+    if (::Gravity == OwnedGravity.get()) ::Gravity = nullptr;
     OwnedGravity.reset();
     if (TheEnvironment == this) TheEnvironment = nullptr;
 }

@@ -3,9 +3,24 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "world/cAIWorld.h"
+
+/// A thing whose behaviour a test writes: OnAct runs after the base Act, and hurts are summed.
+class ProbeThing : public AIThing {
+public:
+    explicit ProbeThing(AIThingList* owner) : AIThing(owner) {}
+    void Act() override {
+        AIThing::Act();
+        if (OnAct) OnAct(*this);
+    }
+    void Hurt(int32_t amount) override { HurtTaken += amount; }
+
+    std::function<void(ProbeThing&)> OnAct;
+    int32_t HurtTaken = 0;
+};
 
 class WorldFixture : public ::testing::Test {
 protected:
@@ -39,6 +54,21 @@ protected:
             t->Position->AppliedForce->Clear();
         }
         return t;
+    }
+
+    /// A thing of class T (a ProbeThing, a plain AICreature ...) standing for the kind at
+    /// (x, y, h), entered in the lists and counted as a factory would. Its behaviour is T's,
+    /// not the kind's, so tests of the core stay apart from the species.
+    template <typename T = ProbeThing>
+    T* AddProbe(ThingKind kind, float x = 0, float y = 0, float h = 0) {
+        auto* probe = new T(&List());
+        probe->Kind = kind;
+        probe->Position->SetLocation(x, y, h);
+        List().Add(probe);
+        List().Arrived->Add(probe);
+        List().Present->Add(probe);
+        List().Counts[kind] += 1;
+        return probe;
     }
 
     /// One frame as the window runs it: the tick, the freeing of departed things, the

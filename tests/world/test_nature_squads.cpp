@@ -177,12 +177,28 @@ TEST_F(Squads, KeeperWalksBackAndStepsBeforeItsNet) {
 TEST_F(Squads, AScoredGoalAbandonsEveryPlan) {
     std::vector<AIQuestrel*> bots;
     for (int i = 0; i < 4; ++i) bots.push_back(Bot());
-    AIThing* apple = Make(tkApple);
-    for (AIQuestrel* bot : bots) bot->Plan->PlanFetch(1, apple, bots[0]);
-    List().AbandonSquadPlans();
+    AIThing* apple = MakeAt(tkApple, 90, 90, 0);
     for (AIQuestrel* bot : bots) {
-        EXPECT_FALSE(bot->Plan->IsActive());
-        EXPECT_EQ(bot->Plan->Count(), 5);
+        Put(bot, -20, 60);
+        bot->Plan->PlanFetch(1, apple, bots[0]);
+    }
+    AINet* net = NetAt(0);
+    AIThing* ball = MakeAt(tkBall, net->Position->X + 1, net->Position->Y + 1, 0);
+    Frame();
+    ASSERT_EQ(net->Score, 1);
+    // The nets act before the bots, so each bot has already planned afresh by its role: the
+    // strikers for the ball, the keepers back to their nets. None goes on with the errand.
+    for (size_t i = 0; i < bots.size(); ++i) {
+        const AIGoalList& plan = *bots[i]->Plan;
+        ASSERT_TRUE(plan.IsActive()) << "bot " << i;
+        EXPECT_NE(plan.Goal(0)->GoalObject->TargetThing(), apple) << "bot " << i;
+        if (bots[i]->Role == Striker) {
+            EXPECT_EQ(Actions(plan), (std::vector<int32_t>{ActGoTo, ActKickTo})) << "bot " << i;
+            EXPECT_EQ(plan.Goal(0)->GoalObject->TargetThing(), ball);
+        } else {
+            EXPECT_EQ(Actions(plan), (std::vector<int32_t>{ActGoTo})) << "bot " << i;
+            EXPECT_EQ(plan.Goal(0)->GoalObject->TargetThing(), bots[i]->Squad->GetOwnNet());
+        }
     }
 }
 
@@ -242,6 +258,23 @@ TEST_F(Squads, KickReturnErrandPlansAKickToTheDestination) {
     bots[0]->Squad->KickReturnErrand(bots[1], ball);
     EXPECT_EQ(Actions(*bots[4]->Plan), (std::vector<int32_t>{ActGoTo, ActKickTo}));
     EXPECT_EQ(bots[4]->Plan->Goal(1)->Destination->TargetThing(), bots[1]);
+}
+
+// The fetcher stops within hand-over reach of the receiver, so the thing ends in its hand.
+TEST_F(Squads, FetchErrandBringsTheBallIntoTheReceiversHand) {
+    AIQuestrel* user = Bot();
+    user->Controlled = true;
+    Bot()->Controlled = true;  // the other squad's striker keeps out of the way
+    AIQuestrel* fetcher = Bot();
+    Put(user, -10, 5);
+    Put(fetcher, 10, 0);
+    AIThing* ball = MakeAt(tkBall, 0, -6, 0);
+    user->Squad->FetchErrand(user, ball);
+    ASSERT_TRUE(fetcher->Plan->IsActive());
+    for (int tick = 0; tick < 1500 && user->HeldThing() != ball; ++tick) Frame();
+    EXPECT_EQ(user->HeldThing(), ball);
+    Frame();
+    EXPECT_FALSE(fetcher->Plan->IsActive());
 }
 
 TEST_F(Squads, FetchingStopsOnceTheReceiverHoldsABall) {
