@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "world/cAIDynamicWorld.h"
 #include "world/cAIWorld.h"
 
 namespace {
@@ -42,6 +43,7 @@ struct Options {
     Shape Castle;
     Shape Structure;
     bool Check = false;
+    bool Dynamic = false;
 };
 
 bool ParseUnsigned(const char* text, uint64_t max, uint64_t& out) {
@@ -106,6 +108,7 @@ const OptionSpec OptionTable[] = {
     {"--castle", "LEVELS,SIZE", [](const char* v, Options& o) { return ParseShape(v, o.Castle); }},
     {"--structure", "LEVELS,SIZE", [](const char* v, Options& o) { return ParseShape(v, o.Structure); }},
     {"--check", nullptr, [](const char*, Options& o) { return o.Check = true; }},
+    {"--dynamic", nullptr, [](const char*, Options& o) { return o.Dynamic = true; }},
 };
 
 std::string UsageLine() {
@@ -207,6 +210,8 @@ int Run(const Options& o) {
     }
     auto start = std::chrono::steady_clock::now();
     for (int64_t t = 1; t <= o.Ticks; ++t) {
+        // The window's "Dynamic World" button: the populations are topped up before each tick.
+        if (o.Dynamic) RunDynamicWorld(*reality);
         Frame(*reality);
         if (!o.Check) continue;
         std::string broken = ValidateWorld();
