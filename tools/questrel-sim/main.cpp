@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "world/cAIDynamicWorld.h"
 #include "world/cAIWorld.h"
 
 namespace {
@@ -32,9 +33,17 @@ struct Options {
     int64_t Ticks = 1000;
     int32_t Bricks = 0;
     int32_t Balls = 0;
+    int32_t Trees = 0;
+    int32_t Birds = 0;
+    int32_t Crabs = 0;
+    int32_t Hawks = 0;
+    int32_t Grazers = 0;
+    int32_t Trexes = 0;
+    int32_t Questrels = 0;
     Shape Castle;
     Shape Structure;
     bool Check = false;
+    bool Dynamic = false;
 };
 
 bool ParseUnsigned(const char* text, uint64_t max, uint64_t& out) {
@@ -89,9 +98,17 @@ const OptionSpec OptionTable[] = {
      }},
     {"--bricks", "N", [](const char* v, Options& o) { return ParseCount(v, o.Bricks); }},
     {"--balls", "N", [](const char* v, Options& o) { return ParseCount(v, o.Balls); }},
+    {"--trees", "N", [](const char* v, Options& o) { return ParseCount(v, o.Trees); }},
+    {"--birds", "N", [](const char* v, Options& o) { return ParseCount(v, o.Birds); }},
+    {"--crabs", "N", [](const char* v, Options& o) { return ParseCount(v, o.Crabs); }},
+    {"--hawks", "N", [](const char* v, Options& o) { return ParseCount(v, o.Hawks); }},
+    {"--grazers", "N", [](const char* v, Options& o) { return ParseCount(v, o.Grazers); }},
+    {"--trexes", "N", [](const char* v, Options& o) { return ParseCount(v, o.Trexes); }},
+    {"--questrels", "N", [](const char* v, Options& o) { return ParseCount(v, o.Questrels); }},
     {"--castle", "LEVELS,SIZE", [](const char* v, Options& o) { return ParseShape(v, o.Castle); }},
     {"--structure", "LEVELS,SIZE", [](const char* v, Options& o) { return ParseShape(v, o.Structure); }},
     {"--check", nullptr, [](const char*, Options& o) { return o.Check = true; }},
+    {"--dynamic", nullptr, [](const char*, Options& o) { return o.Dynamic = true; }},
 };
 
 std::string UsageLine() {
@@ -133,6 +150,13 @@ void PlaceKind(AIThingList& list, ThingKind kind, int32_t count) {
 void SetUpScenario(AIEnvironment& env, const Options& o) {
     PlaceKind(*env.ThingList, tkBrick, o.Bricks);
     PlaceKind(*env.ThingList, tkBall, o.Balls);
+    PlaceKind(*env.ThingList, tkAppleTree, o.Trees);
+    PlaceKind(*env.ThingList, tkBird, o.Birds);
+    PlaceKind(*env.ThingList, tkCrab, o.Crabs);
+    PlaceKind(*env.ThingList, tkHawk, o.Hawks);
+    PlaceKind(*env.ThingList, tkGrazer, o.Grazers);
+    PlaceKind(*env.ThingList, tkTrex, o.Trexes);
+    PlaceKind(*env.ThingList, tkQuestrelBot, o.Questrels);
     if (o.Castle.Given) env.BuildCastle(o.Castle.Levels, OriginX, OriginY, o.Castle.Size);
     if (o.Structure.Given) env.BuildStructure(o.Structure.Levels, OriginX, OriginY, o.Structure.Size);
 }
@@ -158,6 +182,18 @@ std::string CountsJson(const AIThingList& list) {
     return json + "}";
 }
 
+// Each net's score, in the order the nets stand in the world.
+std::string ScoresJson(const AIThingList& list) {
+    std::string json = "[";
+    for (int32_t i = 0; i < list.Present->Count(); ++i) {
+        const auto* net = dynamic_cast<const AINet*>(list.Present->Thing(i));
+        if (!net) continue;
+        if (json.size() > 1) json += ",";
+        json += std::to_string(net->Score);
+    }
+    return json + "]";
+}
+
 int Run(const Options& o) {
     auto reality = std::make_unique<AIReality>();
     uint64_t seed = o.SeedGiven ? o.Seed
@@ -174,6 +210,8 @@ int Run(const Options& o) {
     }
     auto start = std::chrono::steady_clock::now();
     for (int64_t t = 1; t <= o.Ticks; ++t) {
+        // The window's "Dynamic World" button: the populations are topped up before each tick.
+        if (o.Dynamic) RunDynamicWorld(*reality);
         Frame(*reality);
         if (!o.Check) continue;
         std::string broken = ValidateWorld();
@@ -184,9 +222,10 @@ int Run(const Options& o) {
     }
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 
-    std::printf("{\"seed\":%" PRIu64 ",\"ticks\":%" PRId64 ",\"tick_count\":%" PRId32 ",\"counts\":%s,\"hash\":\"%016" PRIx64
+    std::printf("{\"seed\":%" PRIu64 ",\"ticks\":%" PRId64 ",\"tick_count\":%" PRId32 ",\"counts\":%s,\"scores\":%s,\"hash\":\"%016" PRIx64
                 "\",\"ms_per_tick\":%.4f}\n",
-                seed, o.Ticks, reality->TickCount, CountsJson(*reality->Environment->ThingList).c_str(), WorldHash(),
+                seed, o.Ticks, reality->TickCount, CountsJson(*reality->Environment->ThingList).c_str(),
+                ScoresJson(*reality->Environment->ThingList).c_str(), WorldHash(),
                 o.Ticks > 0 ? ms / static_cast<double>(o.Ticks) : 0.0);
     return 0;
 }
