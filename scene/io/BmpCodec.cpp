@@ -35,22 +35,26 @@ void Put32(std::vector<uint8_t>& out, uint32_t v)
 constexpr uint32_t BiRgb = 0;
 constexpr uint32_t BiBitfields = 3;
 
-// Extracts the channel selected by mask from a packed pixel and widens it to 8 bits.
+// Extracts the channel selected by mask from a packed pixel and widens it to 8 bits. Only the
+// lowest run of set bits counts, and at most its top 8 bits.
 struct TChannel {
-    uint32_t Mask = 0;
     int Shift = 0;
     int Bits = 0;
-    explicit TChannel(uint32_t mask) : Mask(mask)
+    explicit TChannel(uint32_t mask)
     {
         if (!mask) return;
         while (!((mask >> Shift) & 1u)) ++Shift;
         while (Shift + Bits < 32 && ((mask >> (Shift + Bits)) & 1u)) ++Bits;
+        if (Bits > 8) {
+            Shift += Bits - 8;
+            Bits = 8;
+        }
     }
     uint8_t Get(uint32_t pixel) const
     {
         if (!Bits) return 0;
-        const uint32_t v = (pixel & Mask) >> Shift;
         const uint32_t top = (uint32_t{1} << Bits) - 1;
+        const uint32_t v = (pixel >> Shift) & top;
         return uint8_t((v * 255 + top / 2) / top);
     }
 };

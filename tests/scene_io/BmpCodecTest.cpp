@@ -117,6 +117,16 @@ TEST(BmpCodec, ReadsEveryStoredLayout)
     }
 }
 
+TEST(BmpCodec, WideAndEmptyBitFieldMasksKeepTheirTopBits)
+{
+    // Red is every bit of the pixel, green and blue have no bits at all.
+    const auto file = MakeBmp(2, 1, 32, 3, {0xFFFFFFFF, 0, 0}, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F});
+    TImage img;
+    std::string error;
+    ASSERT_TRUE(ReadBmp(file.data(), file.size(), img, error)) << error;
+    EXPECT_EQ(img.Rgb, (std::vector<uint8_t>{255, 0, 0, 127, 0, 0}));
+}
+
 TEST(BmpCodec, EncodedPicturesReadBackExactly)
 {
     // Widths 1 to 5 cover every amount of row padding.

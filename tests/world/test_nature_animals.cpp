@@ -225,6 +225,18 @@ TEST_F(Animals, CrabKicksAwayABrickItIsHanded) {
     EXPECT_NE(crab->Holding->TargetThing(), brick);
 }
 
+TEST_F(Animals, CrabHoldingACrabMakesItLetGo) {
+    auto* carrier = MakeAt<AICrab>(tkCrab, 0, 0, 0);
+    auto* carried = MakeAt<AICrab>(tkCrab, 0.5f, 0, 0);
+    AIThing* ball = MakeAt(tkBall, 1, 0, 0);
+    carried->TryGrab(ball);
+    carrier->TryGrab(carried);
+    ASSERT_TRUE(carried->IsHolding());
+    ASSERT_TRUE(carrier->IsHolding());
+    Frame();
+    EXPECT_FALSE(carried->IsHolding());
+}
+
 // ---- hawks ----------------------------------------------------------------------------
 
 TEST_F(Animals, HungryHawkWithoutBirdsCriesNothing) {

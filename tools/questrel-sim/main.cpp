@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "world/cAIDynamicWorld.h"
 #include "world/cAIWorld.h"
 
 namespace {
@@ -38,6 +39,13 @@ struct Options {
     int64_t Ticks = 1000;
     int32_t Bricks = 0;
     int32_t Balls = 0;
+    int32_t Trees = 0;
+    int32_t Birds = 0;
+    int32_t Crabs = 0;
+    int32_t Hawks = 0;
+    int32_t Grazers = 0;
+    int32_t Trexes = 0;
+    int32_t Questrels = 0;
     Shape Castle;
     Shape Structure;
     bool Check = false;
@@ -45,6 +53,7 @@ struct Options {
     std::string CommandsFile;
     int32_t Apples = 0;
     int32_t Bombs = 0;
+    bool Dynamic = false;
 };
 
 bool ParseUnsigned(const char* text, uint64_t max, uint64_t& out) {
@@ -99,6 +108,13 @@ const OptionSpec OptionTable[] = {
      }},
     {"--bricks", "N", [](const char* v, Options& o) { return ParseCount(v, o.Bricks); }},
     {"--balls", "N", [](const char* v, Options& o) { return ParseCount(v, o.Balls); }},
+    {"--trees", "N", [](const char* v, Options& o) { return ParseCount(v, o.Trees); }},
+    {"--birds", "N", [](const char* v, Options& o) { return ParseCount(v, o.Birds); }},
+    {"--crabs", "N", [](const char* v, Options& o) { return ParseCount(v, o.Crabs); }},
+    {"--hawks", "N", [](const char* v, Options& o) { return ParseCount(v, o.Hawks); }},
+    {"--grazers", "N", [](const char* v, Options& o) { return ParseCount(v, o.Grazers); }},
+    {"--trexes", "N", [](const char* v, Options& o) { return ParseCount(v, o.Trexes); }},
+    {"--questrels", "N", [](const char* v, Options& o) { return ParseCount(v, o.Questrels); }},
     {"--castle", "LEVELS,SIZE", [](const char* v, Options& o) { return ParseShape(v, o.Castle); }},
     {"--structure", "LEVELS,SIZE", [](const char* v, Options& o) { return ParseShape(v, o.Structure); }},
     {"--check", nullptr, [](const char*, Options& o) { return o.Check = true; }},
@@ -110,6 +126,7 @@ const OptionSpec OptionTable[] = {
      }},
     {"--apples", "N", [](const char* v, Options& o) { return ParseCount(v, o.Apples); }},
     {"--bombs", "N", [](const char* v, Options& o) { return ParseCount(v, o.Bombs); }},
+    {"--dynamic", nullptr, [](const char*, Options& o) { return o.Dynamic = true; }},
 };
 
 std::string UsageLine() {
@@ -227,6 +244,13 @@ AIQuestrel* SetUpScenario(AIEnvironment& env, const Options& o) {
     AIQuestrel* bot = o.Bot ? MakeUserBot(*env.ThingList) : nullptr;
     PlaceKind(*env.ThingList, tkBrick, o.Bricks);
     PlaceKind(*env.ThingList, tkBall, o.Balls);
+    PlaceKind(*env.ThingList, tkAppleTree, o.Trees);
+    PlaceKind(*env.ThingList, tkBird, o.Birds);
+    PlaceKind(*env.ThingList, tkCrab, o.Crabs);
+    PlaceKind(*env.ThingList, tkHawk, o.Hawks);
+    PlaceKind(*env.ThingList, tkGrazer, o.Grazers);
+    PlaceKind(*env.ThingList, tkTrex, o.Trexes);
+    PlaceKind(*env.ThingList, tkQuestrelBot, o.Questrels);
     if (o.Castle.Given) env.BuildCastle(o.Castle.Levels, OriginX, OriginY, o.Castle.Size);
     if (o.Structure.Given) env.BuildStructure(o.Structure.Levels, OriginX, OriginY, o.Structure.Size);
     PlaceKind(*env.ThingList, tkApple, o.Apples);
@@ -294,15 +318,11 @@ std::string TallyJson(const std::map<Key, int64_t>& tally, std::string (*name)(K
     return json + "}";
 }
 
-// Everything the run adds to the line beyond the counts and the digest.
-std::string RunJson(const AIThingList& list, const RunLog& log, AIQuestrel* bot) {
-    std::string scores;
-    for (int32_t i = 0; i < list.Present->Count(); ++i)
-        if (const auto* net = dynamic_cast<const AINet*>(list.Present->Thing(i)))
-            scores += (scores.empty() ? "" : ",") + std::to_string(net->Score);
+// Everything the run adds to the line beyond the counts, the scores and the digest.
+std::string RunJson(const RunLog& log, AIQuestrel* bot) {
     std::string json = ",\"made\":" + TallyJson<ThingKind>(log.Made, [](ThingKind k) { return std::string(KindName(k)); }) +
                        ",\"sounds\":" + TallyJson<int32_t>(log.Sounds, [](int32_t s) { return std::to_string(s); }) +
-                       ",\"scores\":[" + scores + "],\"goals\":[" + log.Goals + "]";
+                       ",\"goals\":[" + log.Goals + "]";
     if (bot) {
         const AIThing* held = bot->HeldThing();
         json += ",\"bot\":{\"at\":" + PlaceJson(*bot->Position) + ",\"direction\":" + Real(bot->Position->Direction) +
@@ -323,6 +343,18 @@ std::string CountsJson(const AIThingList& list) {
         first = false;
     }
     return json + "}";
+}
+
+// Each net's score, in the order the nets stand in the world.
+std::string ScoresJson(const AIThingList& list) {
+    std::string json = "[";
+    for (int32_t i = 0; i < list.Present->Count(); ++i) {
+        const auto* net = dynamic_cast<const AINet*>(list.Present->Thing(i));
+        if (!net) continue;
+        if (json.size() > 1) json += ",";
+        json += std::to_string(net->Score);
+    }
+    return json + "]";
 }
 
 int Run(const Options& o) {
@@ -354,6 +386,8 @@ int Run(const Options& o) {
     }
     auto start = std::chrono::steady_clock::now();
     for (int64_t t = 1; t <= o.Ticks; ++t) {
+        // The window's "Dynamic World" button: the populations are topped up before each tick.
+        if (o.Dynamic) RunDynamicWorld(*reality);
         const size_t line = static_cast<size_t>(t - 1);
         Frame(*reality, currentBot(), line < script.size() ? &script[line] : nullptr, log);
         if (!o.Check) continue;
@@ -365,11 +399,12 @@ int Run(const Options& o) {
     }
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 
-    std::printf("{\"seed\":%" PRIu64 ",\"ticks\":%" PRId64 ",\"tick_count\":%" PRId32 ",\"counts\":%s,\"hash\":\"%016" PRIx64
+    std::printf("{\"seed\":%" PRIu64 ",\"ticks\":%" PRId64 ",\"tick_count\":%" PRId32 ",\"counts\":%s,\"scores\":%s,\"hash\":\"%016" PRIx64
                 "\",\"ms_per_tick\":%.4f%s}\n",
-                seed, o.Ticks, reality->TickCount, CountsJson(*reality->Environment->ThingList).c_str(), WorldHash(),
+                seed, o.Ticks, reality->TickCount, CountsJson(*reality->Environment->ThingList).c_str(),
+                ScoresJson(*reality->Environment->ThingList).c_str(), WorldHash(),
                 o.Ticks > 0 ? ms / static_cast<double>(o.Ticks) : 0.0,
-                RunJson(*reality->Environment->ThingList, log, currentBot()).c_str());
+                RunJson(log, currentBot()).c_str());
     return 0;
 }
 

@@ -1,0 +1,1322 @@
+// The renderer: one frame of a scene through GL 3.3 core.
+//
+//   shaders          the lit, instanced surface program; the sky; the fire particles
+//   geometry         unit cube, sphere and plane; template meshes on the GPU; textures
+//   collecting       walking the tree into draw items, lights, skies and shadow planes
+//   batching         grouping items by geometry and draw state into instanced draws
+//   drawing          the passes of a frame, in order
+//   targets          off-screen buffers, tiles and reading pictures back
+//
+// A frame is drawn in this order: background, sky, shadow planes (marking their pixels in the
+// stencil buffer), the planar shadows on them, opaque things, transparent things from the
+// farthest, additive things, fire.
+
+#include "scene/Renderer.h"
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <tuple>
+
+// --- shaders ----------------------------------------------------------------------------------
+
+namespace {
+
+const char* SurfaceVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 iM0;
+layout(location = 4) in vec4 iM1;
+layout(location = 5) in vec4 iM2;
+layout(location = 6) in vec4 iM3;
+layout(location = 7) in vec3 iN0;
+layout(location = 8) in vec3 iN1;
+layout(location = 9) in vec3 iN2;
+layout(location = 10) in vec4 iAmbient;
+layout(location = 11) in vec4 iDiffuse;
+layout(location = 12) in vec4 iEmission;
+layout(location = 13) in vec2 iUvScale;
+uniform mat4 uView;
+uniform mat4 uProj;
+uniform mat4 uShadow;
+out vec3 vPos;
+out vec3 vNormal;
+out vec2 vUv;
+flat out vec4 vAmbient;
+flat out vec4 vDiffuse;
+flat out vec4 vEmission;
+void main()
+{
+    vec4 world = uShadow * (mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0));
+    vec4 eye = uView * world;
+    vPos = eye.xyz;
+    vNormal = mat3(uView) * (mat3(iN0, iN1, iN2) * aNormal);
+    vUv = aUv * iUvScale;
+    vAmbient = iAmbient;
+    vDiffuse = iDiffuse;
+    vEmission = iEmission;
+    gl_Position = uProj * eye;
+}
+)";
+
+const char* SurfaceFragment = R"(#version 330 core
+in vec3 vPos;
+in vec3 vNormal;
+in vec2 vUv;
+flat in vec4 vAmbient;
+flat in vec4 vDiffuse;
+flat in vec4 vEmission;
+uniform bool uShadowPass;
+uniform vec4 uShadowColor;
+uniform vec4 uSceneAmbient;
+uniform int uLightCount;
+uniform vec3 uLightPos[4];
+uniform vec4 uLightAmbient[4];
+uniform vec4 uLightDiffuse[4];
+uniform vec3 uLightAtten[4];
+uniform vec3 uSpotDir[4];
+uniform float uSpotCos[4];
+uniform bool uTextured;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main()
+{
+    if (uShadowPass) {
+        fragColor = uShadowColor;
+        return;
+    }
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 c = vEmission.rgb + vAmbient.rgb * uSceneAmbient.rgb;
+    for (int i = 0; i < uLightCount; ++i) {
+        vec3 l = uLightPos[i] - vPos;
+        float d = length(l);
+        l /= max(d, 1e-6);
+        float k = uLightAtten[i].x + uLightAtten[i].y * d + uLightAtten[i].z * d * d;
+        float att = 1.0 / max(k, 1e-6);
+        if (uSpotCos[i] > -1.5 && dot(-l, uSpotDir[i]) < uSpotCos[i]) att = 0.0;
+        c += att * (vAmbient.rgb * uLightAmbient[i].rgb
+                    + vDiffuse.rgb * uLightDiffuse[i].rgb * max(dot(n, l), 0.0));
+    }
+    vec4 colour = vec4(min(c, vec3(1.0)), vDiffuse.a);
+    if (uTextured) colour *= texture(uTexture, vUv);
+    fragColor = colour;
+}
+)";
+
+const char* SkyVertex = R"(#version 330 core
+layout(location = 0) in vec3 aDir;
+layout(location = 1) in vec4 aColour;
+uniform mat4 uProj;
+uniform mat3 uRot;
+uniform float uDistance;
+out vec4 vColour;
+void main()
+{
+    vColour = aColour;
+    gl_Position = uProj * vec4(uRot * aDir * uDistance, 1.0);
+}
+)";
+
+const char* SkyFragment = R"(#version 330 core
+in vec4 vColour;
+out vec4 fragColor;
+void main() { fragColor = vColour; }
+)";
+
+const char* ParticleVertex = R"(#version 330 core
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 iPosSize;
+layout(location = 2) in vec4 iColour;
+uniform mat4 uView;
+uniform mat4 uProj;
+out vec2 vCorner;
+out vec4 vColour;
+void main()
+{
+    vec4 eye = uView * vec4(iPosSize.xyz, 1.0);
+    eye.xy += aCorner * iPosSize.w;
+    vCorner = aCorner * 2.0;
+    vColour = iColour;
+    gl_Position = uProj * eye;
+}
+)";
+
+const char* ParticleFragment = R"(#version 330 core
+in vec2 vCorner;
+in vec4 vColour;
+out vec4 fragColor;
+void main()
+{
+    float r = dot(vCorner, vCorner);
+    if (r > 1.0) discard;
+    float glow = (1.0 - r) * vColour.a;
+    fragColor = vec4(vColour.rgb * glow, 1.0);
+}
+)";
+
+struct TInstance {
+    float M[16];
+    float N[9];
+    float Ambient[4];
+    float Diffuse[4];
+    float Emission[4];
+    float UvScale[2];
+};
+static_assert(sizeof(TInstance) == 39 * sizeof(float), "instance layout is tightly packed");
+
+enum class TCategory { Shape, Mesh };
+
+void Copy4(float* out, const glm::vec4& v) { std::memcpy(out, glm::value_ptr(v), 4 * sizeof(float)); }
+
+} // namespace
+
+struct TRenderer::TGeometry {
+    GLuint Vao = 0;
+    GLuint Vbo = 0;
+    GLuint Ibo = 0;
+    GLsizei IndexCount = 0;
+    std::weak_ptr<const TMeshData> Source;
+};
+
+struct TRenderer::TTexture {
+    GLuint Id = 0;
+    std::weak_ptr<const TImage> Source;
+};
+
+struct TDrawItem {
+    TRenderer::TGeometry* Geom = nullptr;
+    GLuint First = 0;
+    GLuint Count = 0;
+    GLuint Texture = 0;
+    TBlendMode Blend = TBlendMode::Opaque;
+    bool Cull = true;
+    TCategory Category = TCategory::Shape;
+    const TSceneObject* Object = nullptr;
+    int ShadowPlane = -1;   // index of the shadow plane this item is, or -1
+    uint32_t Casts = 0;     // bit k: casts a shadow on shadow plane k
+    float Depth = 0.0f;     // distance in front of the eye, for sorting transparency
+    TInstance Inst;
+};
+
+struct TRenderer::TTarget {
+    GLuint Fbo = 0;
+    GLuint Colour = 0;
+    GLuint DepthStencil = 0;
+    int W = 0;
+    int H = 0;
+};
+
+namespace {
+
+struct TBatch {
+    const TDrawItem* First = nullptr;   // draw state and geometry of the whole batch
+    std::size_t Offset = 0;             // first instance in the frame's instance buffer
+    int Count = 0;
+};
+
+struct TLight {
+    glm::vec3 Position;
+    glm::vec4 Ambient;
+    glm::vec4 Diffuse;
+    glm::vec3 Atten;
+    glm::vec3 SpotDir;
+    float SpotCos;
+};
+
+struct TShadowJob {
+    const TShadowPlane* Plane = nullptr;
+    glm::mat4 Projection{1.0f};   // squashes geometry onto the plane from the light
+    glm::vec4 Colour{0.0f};
+    bool Active = false;
+    std::vector<TBatch> Batches;
+};
+
+struct TSkyJob {
+    glm::mat3 Rotation{1.0f};
+    std::size_t First = 0;
+    GLsizei Count = 0;
+};
+
+} // namespace
+
+struct TRenderer::TState {
+    GLuint Surface = 0;
+    GLuint Sky = 0;
+    GLuint Particle = 0;
+    struct {
+        GLint View, Proj, Shadow, ShadowPass, ShadowColour, SceneAmbient, LightCount, LightPos, LightAmbient,
+            LightDiffuse, LightAtten, SpotDir, SpotCos, Textured, Texture;
+    } U{};
+    struct {
+        GLint Proj, Rot, Distance;
+    } SkyU{};
+    struct {
+        GLint View, Proj;
+    } PartU{};
+    TGeometry Cube, Sphere, Plane;
+    GLuint InstanceVbo = 0;
+    GLuint SkyVao = 0, SkyVbo = 0;
+    GLuint ParticleVao = 0, ParticleQuad = 0, ParticleVbo = 0;
+    std::map<const TMeshData*, TGeometry> Meshes;
+    std::map<const TImage*, TTexture> Textures;
+    TTarget Offscreen;
+    TTarget Tile;
+
+    // One frame's worth, rebuilt by Collect.
+    std::vector<TDrawItem> Items;
+    std::vector<TLight> Lights;
+    std::vector<TShadowJob> Shadows;
+    std::vector<TSkyJob> Skies;
+    std::vector<float> SkyVertices;
+    std::vector<TInstance> Instances;
+    std::vector<TBatch> ShadowPlaneBatches, Opaque, Transparent, Additive;
+    std::vector<float> ParticleData;
+};
+
+// --- setup ------------------------------------------------------------------------------------
+
+TRenderer::TRenderer() : S(std::make_unique<TState>()) {}
+
+TRenderer::~TRenderer() = default;
+
+namespace {
+
+bool Compile(QOpenGLFunctions_3_3_Core& gl, GLenum type, const char* source, const char* name, GLuint& out,
+             std::string& error)
+{
+    const GLuint shader = gl.glCreateShader(type);
+    gl.glShaderSource(shader, 1, &source, nullptr);
+    gl.glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    gl.glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        GLint length = 0;
+        gl.glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+        std::string log(static_cast<std::size_t>(std::max(length, 1)), '\0');
+        gl.glGetShaderInfoLog(shader, length, nullptr, log.data());
+        std::fprintf(stderr, "scene: the %s shader did not compile:\n%s\n", name, log.c_str());
+        error = std::string("the ") + name + " shader did not compile";
+        gl.glDeleteShader(shader);
+        return false;
+    }
+    out = shader;
+    return true;
+}
+
+GLuint Link(QOpenGLFunctions_3_3_Core& gl, const char* vs, const char* fs, const char* name, std::string& error)
+{
+    GLuint v = 0, f = 0;
+    if (!Compile(gl, GL_VERTEX_SHADER, vs, name, v, error)) return 0;
+    if (!Compile(gl, GL_FRAGMENT_SHADER, fs, name, f, error)) {
+        gl.glDeleteShader(v);
+        return 0;
+    }
+    const GLuint program = gl.glCreateProgram();
+    gl.glAttachShader(program, v);
+    gl.glAttachShader(program, f);
+    gl.glLinkProgram(program);
+    gl.glDeleteShader(v);
+    gl.glDeleteShader(f);
+    GLint ok = GL_FALSE;
+    gl.glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        GLint length = 0;
+        gl.glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+        std::string log(static_cast<std::size_t>(std::max(length, 1)), '\0');
+        gl.glGetProgramInfoLog(program, length, nullptr, log.data());
+        std::fprintf(stderr, "scene: the %s shader program did not link:\n%s\n", name, log.c_str());
+        error = std::string("the ") + name + " shader program did not link";
+        gl.glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+// Interleaved position (3), normal (3), texture coordinate (2).
+struct TVertexData {
+    std::vector<float> V;
+    std::vector<uint32_t> I;
+    void Add(const glm::vec3& p, const glm::vec3& n, float u, float v)
+    {
+        V.insert(V.end(), {p.x, p.y, p.z, n.x, n.y, n.z, u, v});
+    }
+    uint32_t Count() const { return static_cast<uint32_t>(V.size() / 8); }
+};
+
+TVertexData MakeCube()
+{
+    TVertexData d;
+    const glm::vec3 faces[6][3] = {
+        {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}},  {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}}, {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}},
+        {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}, {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
+    };
+    for (const auto& f : faces) {
+        const uint32_t base = d.Count();
+        const glm::vec3 n = f[0], u = f[1], v = f[2];
+        d.Add(n * 0.5f - u * 0.5f - v * 0.5f, n, 0, 0);
+        d.Add(n * 0.5f + u * 0.5f - v * 0.5f, n, 1, 0);
+        d.Add(n * 0.5f + u * 0.5f + v * 0.5f, n, 1, 1);
+        d.Add(n * 0.5f - u * 0.5f + v * 0.5f, n, 0, 1);
+        d.I.insert(d.I.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+    return d;
+}
+
+TVertexData MakeSphere(int slices, int stacks)
+{
+    TVertexData d;
+    const float pi = 3.14159265f;
+    for (int i = 0; i <= stacks; ++i) {
+        const float lat = -pi / 2 + pi * static_cast<float>(i) / static_cast<float>(stacks);
+        for (int j = 0; j <= slices; ++j) {
+            const float a = 2 * pi * static_cast<float>(j) / static_cast<float>(slices);
+            const glm::vec3 p(std::cos(lat) * std::cos(a), std::sin(lat), -std::cos(lat) * std::sin(a));
+            d.Add(p, p, static_cast<float>(j) / static_cast<float>(slices), static_cast<float>(i) / static_cast<float>(stacks));
+        }
+    }
+    const uint32_t row = static_cast<uint32_t>(slices + 1);
+    for (uint32_t i = 0; i < static_cast<uint32_t>(stacks); ++i)
+        for (uint32_t j = 0; j < static_cast<uint32_t>(slices); ++j) {
+            const uint32_t a = i * row + j, b = a + 1, c = a + row + 1, e = a + row;
+            d.I.insert(d.I.end(), {a, b, c, a, c, e});
+        }
+    return d;
+}
+
+TVertexData MakePlane()
+{
+    TVertexData d;
+    const glm::vec3 n(0, 0, 1);
+    d.Add({-0.5f, -0.5f, 0}, n, 0, 0);
+    d.Add({0.5f, -0.5f, 0}, n, 1, 0);
+    d.Add({0.5f, 0.5f, 0}, n, 1, 1);
+    d.Add({-0.5f, 0.5f, 0}, n, 0, 1);
+    d.I = {0, 1, 2, 0, 2, 3};
+    return d;
+}
+
+TVertexData FromMesh(const TMeshData& mesh)
+{
+    TVertexData d;
+    const std::size_t n = mesh.VertexCount();
+    std::vector<glm::vec3> normals(n, glm::vec3(0.0f));
+    if (mesh.Normals.size() == n * 3) {
+        for (std::size_t i = 0; i < n; ++i)
+            normals[i] = glm::vec3(mesh.Normals[i * 3], mesh.Normals[i * 3 + 1], mesh.Normals[i * 3 + 2]);
+    } else {
+        // No normals in the file: smooth ones from the faces around each vertex.
+        auto pos = [&](uint32_t i) {
+            return glm::vec3(mesh.Positions[i * 3], mesh.Positions[i * 3 + 1], mesh.Positions[i * 3 + 2]);
+        };
+        for (std::size_t t = 0; t + 2 < mesh.Indices.size(); t += 3) {
+            const uint32_t a = mesh.Indices[t], b = mesh.Indices[t + 1], c = mesh.Indices[t + 2];
+            const glm::vec3 fn = glm::cross(pos(b) - pos(a), pos(c) - pos(a));
+            normals[a] += fn;
+            normals[b] += fn;
+            normals[c] += fn;
+        }
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const float len = glm::length(normals[i]);
+        const glm::vec3 nn = len > 1e-12f ? normals[i] / len : glm::vec3(0, 1, 0);
+        const bool hasUv = mesh.Uvs.size() == n * 2;
+        d.Add(glm::vec3(mesh.Positions[i * 3], mesh.Positions[i * 3 + 1], mesh.Positions[i * 3 + 2]), nn,
+              hasUv ? mesh.Uvs[i * 2] : 0.0f, hasUv ? mesh.Uvs[i * 2 + 1] : 0.0f);
+    }
+    d.I = mesh.Indices;
+    return d;
+}
+
+} // namespace
+
+namespace {
+// The per-instance attributes (locations 3 to 13) of the surface program, read from the instance
+// buffer starting at instance `first`.
+void PointInstances(QOpenGLFunctions_3_3_Core& gl, std::size_t first)
+{
+    const GLsizei stride = sizeof(TInstance);
+    const std::size_t base = first * sizeof(TInstance);
+    auto at = [&](std::size_t floats) { return reinterpret_cast<const void*>(base + floats * sizeof(float)); };
+    for (GLuint c = 0; c < 4; ++c) gl.glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride, at(c * 4));
+    for (GLuint c = 0; c < 3; ++c) gl.glVertexAttribPointer(7 + c, 3, GL_FLOAT, GL_FALSE, stride, at(16 + c * 3));
+    gl.glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, at(25));
+    gl.glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride, at(29));
+    gl.glVertexAttribPointer(12, 4, GL_FLOAT, GL_FALSE, stride, at(33));
+    gl.glVertexAttribPointer(13, 2, GL_FLOAT, GL_FALSE, stride, at(37));
+}
+} // namespace
+
+bool TRenderer::Initialize(std::string& error)
+{
+    Ready_ = false;
+    if (!initializeOpenGLFunctions()) {
+        error = "OpenGL 3.3 core functions are not available";
+        return false;
+    }
+    S->Surface = Link(*this, SurfaceVertex, SurfaceFragment, "surface", error);
+    S->Sky = S->Surface ? Link(*this, SkyVertex, SkyFragment, "sky", error) : 0;
+    S->Particle = S->Sky ? Link(*this, ParticleVertex, ParticleFragment, "particle", error) : 0;
+    if (!S->Particle) {
+        Release();
+        return false;
+    }
+    auto u = [&](const char* name) { return glGetUniformLocation(S->Surface, name); };
+    S->U = {u("uView"),         u("uProj"),         u("uShadow"),     u("uShadowPass"), u("uShadowColor"),
+            u("uSceneAmbient"), u("uLightCount"),   u("uLightPos"),   u("uLightAmbient"), u("uLightDiffuse"),
+            u("uLightAtten"),   u("uSpotDir"),      u("uSpotCos"),    u("uTextured"),   u("uTexture")};
+    S->SkyU = {glGetUniformLocation(S->Sky, "uProj"), glGetUniformLocation(S->Sky, "uRot"),
+               glGetUniformLocation(S->Sky, "uDistance")};
+    S->PartU = {glGetUniformLocation(S->Particle, "uView"), glGetUniformLocation(S->Particle, "uProj")};
+
+    glGenBuffers(1, &S->InstanceVbo);
+    auto upload = [&](TGeometry& g, const TVertexData& d) {
+        glGenVertexArrays(1, &g.Vao);
+        glGenBuffers(1, &g.Vbo);
+        glGenBuffers(1, &g.Ibo);
+        glBindVertexArray(g.Vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.Vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.V.size() * sizeof(float)), d.V.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.Ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.I.size() * sizeof(uint32_t)), d.I.data(),
+                     GL_STATIC_DRAW);
+        const GLsizei stride = 8 * sizeof(float);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(6 * sizeof(float)));
+        glBindBuffer(GL_ARRAY_BUFFER, S->InstanceVbo);
+        for (GLuint loc = 3; loc <= 13; ++loc) {
+            glEnableVertexAttribArray(loc);
+            glVertexAttribDivisor(loc, 1);
+        }
+        PointInstances(*this, 0);
+        glBindVertexArray(0);
+        g.IndexCount = static_cast<GLsizei>(d.I.size());
+    };
+    upload(S->Cube, MakeCube());
+    upload(S->Sphere, MakeSphere(24, 16));
+    upload(S->Plane, MakePlane());
+
+    glGenVertexArrays(1, &S->SkyVao);
+    glGenBuffers(1, &S->SkyVbo);
+    glBindVertexArray(S->SkyVao);
+    glBindBuffer(GL_ARRAY_BUFFER, S->SkyVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<const void*>(3 * sizeof(float)));
+
+    glGenVertexArrays(1, &S->ParticleVao);
+    glGenBuffers(1, &S->ParticleQuad);
+    glGenBuffers(1, &S->ParticleVbo);
+    glBindVertexArray(S->ParticleVao);
+    const float quad[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
+    glBindBuffer(GL_ARRAY_BUFFER, S->ParticleQuad);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, S->ParticleVbo);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float), nullptr);
+    glVertexAttribDivisor(1, 1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<const void*>(4 * sizeof(float)));
+    glVertexAttribDivisor(2, 1);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+
+    GLint maxRb = 0, maxTex = 0, dims[2] = {0, 0};
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxRb);
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTex);
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, dims);
+    MaxTile = std::max(16, std::min({4096, maxRb, dims[0], dims[1]}));
+    (void)maxTex;
+    Ready_ = true;
+    return true;
+}
+
+void TRenderer::SetMaxTileSide(int side) { MaxTile = std::max(16, side); }
+
+void TRenderer::Release()
+{
+    if (!S) return;
+    auto freeGeometry = [&](TGeometry& g) {
+        if (g.Vao) glDeleteVertexArrays(1, &g.Vao);
+        if (g.Vbo) glDeleteBuffers(1, &g.Vbo);
+        if (g.Ibo) glDeleteBuffers(1, &g.Ibo);
+        g = TGeometry();
+    };
+    if (Ready_ || S->Surface || S->Sky || S->Particle) {
+        freeGeometry(S->Cube);
+        freeGeometry(S->Sphere);
+        freeGeometry(S->Plane);
+        for (auto& m : S->Meshes) freeGeometry(m.second);
+        for (auto& t : S->Textures) glDeleteTextures(1, &t.second.Id);
+        if (S->InstanceVbo) glDeleteBuffers(1, &S->InstanceVbo);
+        if (S->SkyVao) glDeleteVertexArrays(1, &S->SkyVao);
+        if (S->SkyVbo) glDeleteBuffers(1, &S->SkyVbo);
+        if (S->ParticleVao) glDeleteVertexArrays(1, &S->ParticleVao);
+        if (S->ParticleQuad) glDeleteBuffers(1, &S->ParticleQuad);
+        if (S->ParticleVbo) glDeleteBuffers(1, &S->ParticleVbo);
+        FreeTarget(S->Offscreen);
+        FreeTarget(S->Tile);
+        if (S->Surface) glDeleteProgram(S->Surface);
+        if (S->Sky) glDeleteProgram(S->Sky);
+        if (S->Particle) glDeleteProgram(S->Particle);
+    }
+    S = std::make_unique<TState>();
+    Ready_ = false;
+}
+
+// --- geometry ---------------------------------------------------------------------------------
+
+TRenderer::TGeometry* TRenderer::MeshGeometry(const std::shared_ptr<const TMeshData>& mesh)
+{
+    auto it = S->Meshes.find(mesh.get());
+    if (it != S->Meshes.end() && it->second.Source.lock() == mesh) return &it->second;
+    if (it != S->Meshes.end()) {
+        // The address was reused by a new mesh: the old geometry is stale.
+        glDeleteVertexArrays(1, &it->second.Vao);
+        glDeleteBuffers(1, &it->second.Vbo);
+        glDeleteBuffers(1, &it->second.Ibo);
+        S->Meshes.erase(it);
+    }
+    const TVertexData d = FromMesh(*mesh);
+    TGeometry g;
+    g.Source = mesh;
+    glGenVertexArrays(1, &g.Vao);
+    glGenBuffers(1, &g.Vbo);
+    glGenBuffers(1, &g.Ibo);
+    glBindVertexArray(g.Vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.Vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.V.size() * sizeof(float)), d.V.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.Ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.I.size() * sizeof(uint32_t)), d.I.data(),
+                 GL_STATIC_DRAW);
+    const GLsizei stride = 8 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(6 * sizeof(float)));
+    glBindBuffer(GL_ARRAY_BUFFER, S->InstanceVbo);
+    for (GLuint loc = 3; loc <= 13; ++loc) {
+        glEnableVertexAttribArray(loc);
+        glVertexAttribDivisor(loc, 1);
+    }
+    PointInstances(*this, 0);
+    glBindVertexArray(0);
+    g.IndexCount = static_cast<GLsizei>(d.I.size());
+    return &(S->Meshes[mesh.get()] = g);
+}
+
+unsigned TRenderer::TextureFor(const std::shared_ptr<const TImage>& image)
+{
+    if (!image || !image->Valid()) return 0;
+    auto it = S->Textures.find(image.get());
+    if (it != S->Textures.end() && it->second.Source.lock() == image) return it->second.Id;
+    if (it != S->Textures.end()) {
+        glDeleteTextures(1, &it->second.Id);
+        S->Textures.erase(it);
+    }
+    // GL wants the bottom row first; the picture keeps the top row first.
+    const std::size_t row = static_cast<std::size_t>(image->Width) * 3;
+    std::vector<uint8_t> flipped(image->Rgb.size());
+    for (int y = 0; y < image->Height; ++y)
+        std::memcpy(flipped.data() + static_cast<std::size_t>(image->Height - 1 - y) * row,
+                    image->Rgb.data() + static_cast<std::size_t>(y) * row, row);
+    TTexture t;
+    t.Source = image;
+    glGenTextures(1, &t.Id);
+    glBindTexture(GL_TEXTURE_2D, t.Id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, image->Width, image->Height, 0, GL_RGB, GL_UNSIGNED_BYTE, flipped.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    S->Textures[image.get()] = t;
+    return t.Id;
+}
+
+void TRenderer::DropExpired()
+{
+    for (auto it = S->Meshes.begin(); it != S->Meshes.end();) {
+        if (it->second.Source.expired()) {
+            glDeleteVertexArrays(1, &it->second.Vao);
+            glDeleteBuffers(1, &it->second.Vbo);
+            glDeleteBuffers(1, &it->second.Ibo);
+            it = S->Meshes.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = S->Textures.begin(); it != S->Textures.end();) {
+        if (it->second.Source.expired()) {
+            glDeleteTextures(1, &it->second.Id);
+            it = S->Textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// --- collecting -------------------------------------------------------------------------------
+
+namespace {
+
+void FillInstance(TInstance& inst, const glm::mat4& model, const glm::vec4& ambient, const glm::vec4& diffuse,
+                  const glm::vec4& emission, const glm::vec2& uvScale)
+{
+    std::memcpy(inst.M, glm::value_ptr(model), sizeof(inst.M));
+    glm::mat3 n(model);
+    const float det = glm::determinant(n);
+    n = std::fabs(det) > 1e-12f ? glm::inverseTranspose(n) : glm::mat3(1.0f);
+    std::memcpy(inst.N, glm::value_ptr(n), sizeof(inst.N));
+    Copy4(inst.Ambient, ambient);
+    Copy4(inst.Diffuse, diffuse);
+    Copy4(inst.Emission, emission);
+    inst.UvScale[0] = uvScale.x;
+    inst.UvScale[1] = uvScale.y;
+}
+
+// The sky's rings: for each elevation step a colour, between the bands' edges and the poles.
+void AppendSky(const TSkyDome& dome, std::vector<float>& out)
+{
+    struct TRing {
+        float Angle;
+        glm::vec4 Colour;
+    };
+    std::vector<TSkyBand> bands = dome.Bands;
+    std::sort(bands.begin(), bands.end(), [](const TSkyBand& a, const TSkyBand& b) { return a.StartAngle < b.StartAngle; });
+    std::vector<TRing> rings;
+    int slices = 24;
+    for (const TSkyBand& b : bands) {
+        const int stacks = std::max(1, b.Stacks);
+        slices = std::max(slices, std::max(3, b.Slices));
+        for (int i = 0; i <= stacks; ++i) {
+            const float t = static_cast<float>(i) / static_cast<float>(stacks);
+            rings.push_back({b.StartAngle + (b.StopAngle - b.StartAngle) * t, b.StartColor + (b.StopColor - b.StartColor) * t});
+        }
+    }
+    if (rings.empty()) return;
+    if (rings.front().Angle > -90.0f) rings.insert(rings.begin(), {-90.0f, rings.front().Colour});
+    if (rings.back().Angle < 90.0f) rings.push_back({90.0f, rings.back().Colour});
+    auto dir = [](float elevation, float azimuth) {
+        const float e = glm::radians(elevation), a = glm::radians(azimuth);
+        // The zenith is the dome's local -Z.
+        return glm::vec3(std::cos(e) * std::cos(a), std::cos(e) * std::sin(a), -std::sin(e));
+    };
+    auto vertex = [&](float elevation, float azimuth, const glm::vec4& c) {
+        const glm::vec3 d = dir(elevation, azimuth);
+        out.insert(out.end(), {d.x, d.y, d.z, c.r, c.g, c.b, c.a});
+    };
+    for (std::size_t r = 0; r + 1 < rings.size(); ++r) {
+        const TRing& lo = rings[r];
+        const TRing& hi = rings[r + 1];
+        if (hi.Angle <= lo.Angle) continue;
+        for (int j = 0; j < slices; ++j) {
+            const float a0 = 360.0f * static_cast<float>(j) / static_cast<float>(slices);
+            const float a1 = 360.0f * static_cast<float>(j + 1) / static_cast<float>(slices);
+            vertex(lo.Angle, a0, lo.Colour);
+            vertex(lo.Angle, a1, lo.Colour);
+            vertex(hi.Angle, a1, hi.Colour);
+            vertex(lo.Angle, a0, lo.Colour);
+            vertex(hi.Angle, a1, hi.Colour);
+            vertex(hi.Angle, a0, hi.Colour);
+        }
+    }
+}
+
+// Flattens geometry onto the plane n.x = d from a point light at l.
+glm::mat4 PlanarShadow(const glm::vec3& n, float d, const glm::vec3& l)
+{
+    const glm::vec4 plane(n, -d);
+    const glm::vec4 light(l, 1.0f);
+    const float dot = glm::dot(plane, light);
+    glm::mat4 m(0.0f);
+    for (int col = 0; col < 4; ++col)
+        for (int row = 0; row < 4; ++row) m[col][row] = (row == col ? dot : 0.0f) - light[row] * plane[col];
+    return m;
+}
+
+} // namespace
+
+void TRenderer::Collect(TScene& scene, const glm::mat4& view)
+{
+    TState& s = *S;
+    s.Items.clear();
+    s.Lights.clear();
+    s.Shadows.clear();
+    s.Skies.clear();
+    s.SkyVertices.clear();
+    const TMaterialLibrary& library = scene.Materials();
+
+    auto resolve = [&](const TMaterialObject& o) -> const TMaterial& {
+        if (!o.LibMaterialName.empty())
+            if (const TMaterial* m = library.Find(o.LibMaterialName)) return *m;
+        return o.Material;
+    };
+    auto add = [&](const TSceneObject& obj, TGeometry* geom, GLuint first, GLuint count, const TMaterial& mat,
+                   const glm::vec4& amb, const glm::vec4& dif, const glm::vec4& em, const glm::mat4& model,
+                   const glm::vec2& uvScale, TCategory category) -> TDrawItem& {
+        TDrawItem item;
+        item.Geom = geom;
+        item.First = first;
+        item.Count = count;
+        item.Texture = TextureFor(mat.Texture);
+        item.Blend = mat.Blending;
+        item.Cull = mat.FaceCulling;
+        item.Category = category;
+        item.Object = &obj;
+        item.Depth = -(view * model[3]).z;
+        FillInstance(item.Inst, model, amb, dif, em, uvScale * mat.TextureScale);
+        s.Items.push_back(item);
+        return s.Items.back();
+    };
+    auto addMesh = [&](const TSceneObject& obj, const TFreeForm& form, const glm::mat4& model) {
+        const std::shared_ptr<const TMeshData>& mesh = form.MeshData();
+        if (!mesh || mesh->Empty()) return;
+        TGeometry* g = MeshGeometry(mesh);
+        const TMaterial& m = form.Material;
+        if (mesh->Parts.empty()) {
+            add(obj, g, 0, static_cast<GLuint>(mesh->Indices.size()), m, m.Ambient, m.Diffuse, m.Emission, model,
+                glm::vec2(1.0f), TCategory::Mesh);
+            return;
+        }
+        for (const TMeshPart& p : mesh->Parts) {
+            if (p.IndexCount == 0) continue;
+            auto pick = [](bool own, const glm::vec4& mine, const std::array<float, 4>& file) {
+                return own ? mine : glm::vec4(file[0], file[1], file[2], file[3]);
+            };
+            add(obj, g, p.FirstIndex, p.IndexCount, m, pick(form.OwnAmbient, m.Ambient, p.Ambient),
+                pick(form.OwnDiffuse, m.Diffuse, p.Diffuse), pick(form.OwnEmission, m.Emission, p.Emission), model,
+                glm::vec2(1.0f), TCategory::Mesh);
+        }
+    };
+
+    struct TFrame {
+        const TSceneObject* Obj;
+        glm::mat4 Parent;
+    };
+    std::vector<TFrame> stack;
+    stack.push_back({&scene.Root(), glm::mat4(1.0f)});
+    while (!stack.empty()) {
+        const TFrame f = stack.back();
+        stack.pop_back();
+        const TSceneObject* obj = f.Obj;
+        if (!obj->Visible) continue;
+        const glm::mat4 m = f.Parent * obj->LocalMatrix();
+        // Children go on the stack last-first so that they come off in tree order.
+        const auto& kids = obj->Children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back({*it, m});
+
+        if (auto* proxy = dynamic_cast<const TProxy*>(obj)) {
+            if (const TFreeForm* master = proxy->Master()) addMesh(*obj, *master, m);
+        } else if (auto* form = dynamic_cast<const TFreeForm*>(obj)) {
+            addMesh(*obj, *form, m);
+        } else if (auto* sphere = dynamic_cast<const TSphere*>(obj)) {
+            const TMaterial& mat = resolve(*sphere);
+            add(*obj, &s.Sphere, 0, static_cast<GLuint>(s.Sphere.IndexCount), mat, mat.Ambient, mat.Diffuse,
+                mat.Emission, m * glm::scale(glm::mat4(1.0f), glm::vec3(sphere->Radius)), glm::vec2(1.0f),
+                TCategory::Shape);
+        } else if (auto* cube = dynamic_cast<const TCube*>(obj)) {
+            const TMaterial& mat = resolve(*cube);
+            add(*obj, &s.Cube, 0, static_cast<GLuint>(s.Cube.IndexCount), mat, mat.Ambient, mat.Diffuse, mat.Emission,
+                m * glm::scale(glm::mat4(1.0f), glm::vec3(cube->CubeWidth, cube->CubeHeight, cube->CubeDepth)),
+                glm::vec2(1.0f), TCategory::Shape);
+        } else if (auto* plane = dynamic_cast<const TPlane*>(obj)) {
+            const TMaterial& mat = resolve(*plane);
+            TDrawItem& item = add(*obj, &s.Plane, 0, static_cast<GLuint>(s.Plane.IndexCount), mat, mat.Ambient,
+                                  mat.Diffuse, mat.Emission,
+                                  m * glm::scale(glm::mat4(1.0f), glm::vec3(plane->Width, plane->Height, 1.0f)),
+                                  glm::vec2(plane->XTiles, plane->YTiles), TCategory::Shape);
+            if (auto* sp = dynamic_cast<const TShadowPlane*>(obj); sp && s.Shadows.size() < 32) {
+                item.ShadowPlane = static_cast<int>(s.Shadows.size());
+                TShadowJob job;
+                job.Plane = sp;
+                job.Colour = sp->ShadowColor;
+                const TSceneObject* caster = sp->ShadowingObject.Get();
+                const TLightSource* light = sp->ShadowedLight.Get();
+                if (caster && light) {
+                    const glm::vec3 normal = glm::normalize(glm::vec3(m[2]));
+                    const glm::vec3 origin(m[3]);
+                    const glm::vec3 lightPos = light->AbsolutePosition();
+                    // A light under the plane casts nothing on it.
+                    if (glm::dot(normal, lightPos - origin) > 1e-4f) {
+                        job.Active = true;
+                        job.Projection = PlanarShadow(normal, glm::dot(normal, origin), lightPos);
+                    }
+                }
+                s.Shadows.push_back(job);
+            }
+        } else if (auto* light = dynamic_cast<const TLightSource*>(obj)) {
+            if (light->Shining && s.Lights.size() < 4) {
+                TLight l;
+                l.Position = glm::vec3(view * m[3]);
+                l.Ambient = light->Ambient;
+                l.Diffuse = light->Diffuse;
+                l.Atten = glm::vec3(light->ConstAttenuation, light->LinearAttenuation, light->QuadraticAttenuation);
+                const glm::vec3 spot = glm::mat3(view) * (glm::mat3(m) * light->SpotDirection);
+                l.SpotDir = glm::length(spot) > 1e-6f ? glm::normalize(spot) : glm::vec3(0, 0, -1);
+                l.SpotCos = light->SpotCutOff >= 180.0f ? -2.0f : std::cos(glm::radians(light->SpotCutOff));
+                s.Lights.push_back(l);
+            }
+        } else if (auto* sky = dynamic_cast<const TSkyDome*>(obj)) {
+            TSkyJob job;
+            glm::mat3 r(m);
+            for (int c = 0; c < 3; ++c) r[c] = glm::length(r[c]) > 1e-9f ? glm::normalize(r[c]) : r[c];
+            job.Rotation = r;
+            job.First = s.SkyVertices.size() / 7;
+            AppendSky(*sky, s.SkyVertices);
+            job.Count = static_cast<GLsizei>(s.SkyVertices.size() / 7 - job.First);
+            if (job.Count > 0) s.Skies.push_back(job);
+        }
+    }
+
+    // Which shadow planes each item darkens: those whose casting node is one of its ancestors.
+    for (std::size_t k = 0; k < s.Shadows.size(); ++k) {
+        if (!s.Shadows[k].Active) continue;
+        const TSceneObject* caster = s.Shadows[k].Plane->ShadowingObject.Get();
+        for (TDrawItem& item : s.Items)
+            if (item.ShadowPlane < 0 && item.Object->IsDescendantOf(caster)) item.Casts |= 1u << k;
+    }
+}
+
+// --- batching ---------------------------------------------------------------------------------
+
+namespace {
+
+auto StateKey(const TDrawItem& i)
+{
+    return std::make_tuple(i.Geom, i.First, i.Count, i.Texture, static_cast<int>(i.Blend), i.Cull);
+}
+
+// Appends the instances of sorted items to the frame's buffer, one batch per run of equal state.
+void MakeBatches(const std::vector<const TDrawItem*>& items, bool group, std::vector<TInstance>& instances,
+                 std::vector<TBatch>& out)
+{
+    for (const TDrawItem* item : items) {
+        if (group && !out.empty() && StateKey(*out.back().First) == StateKey(*item)) {
+            ++out.back().Count;
+        } else {
+            out.push_back({item, instances.size(), 1});
+        }
+        instances.push_back(item->Inst);
+    }
+}
+
+} // namespace
+
+// --- drawing ----------------------------------------------------------------------------------
+
+void TRenderer::Render(TScene& scene, unsigned fbo, int width, int height)
+{
+    Stats_ = TRenderStats();
+    if (!Ready_ || width <= 0 || height <= 0) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    RenderTile(scene, width, height, 0, 0, width, height);
+}
+
+void TRenderer::RenderTile(TScene& scene, int fullWidth, int fullHeight, int x0, int y0, int w, int h)
+{
+    TState& s = *S;
+    glViewport(0, 0, w, h);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(scene.BackgroundColor.r, scene.BackgroundColor.g, scene.BackgroundColor.b, scene.BackgroundColor.a);
+    glClearDepth(1.0);
+    glClearStencil(0);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xFF);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+
+    TCamera* camera = scene.Camera();
+    if (!camera) return;
+
+    // This tile's share of the whole picture's projection.
+    const glm::mat4 view = camera->ViewMatrix();
+    glm::mat4 proj = camera->ProjectionMatrix(static_cast<float>(fullWidth) / static_cast<float>(fullHeight));
+    if (w != fullWidth || h != fullHeight) {
+        const float l = -1.0f + 2.0f * static_cast<float>(x0) / static_cast<float>(fullWidth);
+        const float r = -1.0f + 2.0f * static_cast<float>(x0 + w) / static_cast<float>(fullWidth);
+        const float b = -1.0f + 2.0f * static_cast<float>(y0) / static_cast<float>(fullHeight);
+        const float t = -1.0f + 2.0f * static_cast<float>(y0 + h) / static_cast<float>(fullHeight);
+        glm::mat4 crop(1.0f);
+        crop[0][0] = 2.0f / (r - l);
+        crop[1][1] = 2.0f / (t - b);
+        crop[3][0] = -(r + l) / (r - l);
+        crop[3][1] = -(t + b) / (t - b);
+        proj = crop * proj;
+    }
+
+    DropExpired();
+    Collect(scene, view);
+
+    // Sort the items into the passes and lay their instances out in draw order.
+    std::vector<const TDrawItem*> planes, opaque, transparent, additive;
+    for (const TDrawItem& item : s.Items) {
+        if (item.ShadowPlane >= 0) planes.push_back(&item);
+        else if (item.Blend == TBlendMode::Opaque) opaque.push_back(&item);
+        else if (item.Blend == TBlendMode::Transparency) transparent.push_back(&item);
+        else additive.push_back(&item);
+    }
+    std::stable_sort(opaque.begin(), opaque.end(),
+                     [](const TDrawItem* a, const TDrawItem* b) { return StateKey(*a) < StateKey(*b); });
+    std::stable_sort(transparent.begin(), transparent.end(),
+                     [](const TDrawItem* a, const TDrawItem* b) { return a->Depth > b->Depth; });
+    std::stable_sort(additive.begin(), additive.end(),
+                     [](const TDrawItem* a, const TDrawItem* b) { return StateKey(*a) < StateKey(*b); });
+    s.Instances.clear();
+    s.ShadowPlaneBatches.clear();
+    s.Opaque.clear();
+    s.Transparent.clear();
+    s.Additive.clear();
+    MakeBatches(planes, false, s.Instances, s.ShadowPlaneBatches);
+    for (std::size_t k = 0; k < s.Shadows.size(); ++k) {
+        if (!s.Shadows[k].Active) continue;
+        std::vector<const TDrawItem*> casters;
+        for (const TDrawItem* item : opaque)
+            if (item->Casts & (1u << k)) casters.push_back(item);
+        for (const TDrawItem* item : transparent)
+            if (item->Casts & (1u << k)) casters.push_back(item);
+        for (const TDrawItem* item : additive)
+            if (item->Casts & (1u << k)) casters.push_back(item);
+        // A shadow is one flat colour: only the geometry matters for grouping.
+        std::stable_sort(casters.begin(), casters.end(), [](const TDrawItem* a, const TDrawItem* b) {
+            return std::tie(a->Geom, a->First, a->Count) < std::tie(b->Geom, b->First, b->Count);
+        });
+        std::vector<TBatch>& batches = s.Shadows[k].Batches;
+        for (const TDrawItem* item : casters) {
+            if (!batches.empty() && batches.back().First->Geom == item->Geom && batches.back().First->First == item->First
+                && batches.back().First->Count == item->Count)
+                ++batches.back().Count;
+            else
+                batches.push_back({item, s.Instances.size(), 1});
+            s.Instances.push_back(item->Inst);
+        }
+    }
+    MakeBatches(opaque, true, s.Instances, s.Opaque);
+    MakeBatches(transparent, false, s.Instances, s.Transparent);
+    MakeBatches(additive, true, s.Instances, s.Additive);
+
+    glBindBuffer(GL_ARRAY_BUFFER, s.InstanceVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.Instances.size() * sizeof(TInstance)), s.Instances.data(),
+                 GL_STREAM_DRAW);
+
+    // Sky: behind everything, unlit, never written to depth.
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDisable(GL_STENCIL_TEST);
+    if (!s.Skies.empty()) {
+        glUseProgram(s.Sky);
+        glUniformMatrix4fv(s.SkyU.Proj, 1, GL_FALSE, glm::value_ptr(proj));
+        const float nearPlane = std::max(camera->NearPlane, 1e-4f);
+        const float farPlane = std::max(camera->DepthOfView, nearPlane * 2.0f);
+        glUniform1f(s.SkyU.Distance, std::sqrt(nearPlane * farPlane));
+        glBindVertexArray(s.SkyVao);
+        glBindBuffer(GL_ARRAY_BUFFER, s.SkyVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.SkyVertices.size() * sizeof(float)),
+                     s.SkyVertices.data(), GL_STREAM_DRAW);
+        const glm::mat3 viewRot(view);
+        for (const TSkyJob& job : s.Skies) {
+            const glm::mat3 rot = viewRot * job.Rotation;
+            glUniformMatrix3fv(s.SkyU.Rot, 1, GL_FALSE, glm::value_ptr(rot));
+            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(job.First), job.Count);
+            ++Stats_.DrawCalls;
+        }
+    }
+
+    // The surface program's per-frame uniforms.
+    glUseProgram(s.Surface);
+    glUniformMatrix4fv(s.U.View, 1, GL_FALSE, glm::value_ptr(view));
+    glUniformMatrix4fv(s.U.Proj, 1, GL_FALSE, glm::value_ptr(proj));
+    const glm::mat4 identity(1.0f);
+    glUniformMatrix4fv(s.U.Shadow, 1, GL_FALSE, glm::value_ptr(identity));
+    glUniform1i(s.U.ShadowPass, 0);
+    glUniform4fv(s.U.SceneAmbient, 1, glm::value_ptr(scene.AmbientColor));
+    {
+        const int n = static_cast<int>(s.Lights.size());
+        glm::vec3 pos[4], atten[4], spot[4];
+        glm::vec4 amb[4], dif[4];
+        float cosines[4] = {-2, -2, -2, -2};
+        for (int i = 0; i < n; ++i) {
+            pos[i] = s.Lights[static_cast<std::size_t>(i)].Position;
+            atten[i] = s.Lights[static_cast<std::size_t>(i)].Atten;
+            spot[i] = s.Lights[static_cast<std::size_t>(i)].SpotDir;
+            amb[i] = s.Lights[static_cast<std::size_t>(i)].Ambient;
+            dif[i] = s.Lights[static_cast<std::size_t>(i)].Diffuse;
+            cosines[i] = s.Lights[static_cast<std::size_t>(i)].SpotCos;
+        }
+        glUniform1i(s.U.LightCount, n);
+        if (n > 0) {
+            glUniform3fv(s.U.LightPos, n, glm::value_ptr(pos[0]));
+            glUniform3fv(s.U.LightAtten, n, glm::value_ptr(atten[0]));
+            glUniform3fv(s.U.SpotDir, n, glm::value_ptr(spot[0]));
+            glUniform4fv(s.U.LightAmbient, n, glm::value_ptr(amb[0]));
+            glUniform4fv(s.U.LightDiffuse, n, glm::value_ptr(dif[0]));
+            glUniform1fv(s.U.SpotCos, n, cosines);
+        }
+    }
+    glUniform1i(s.U.Texture, 0);
+    glActiveTexture(GL_TEXTURE0);
+
+    GLuint boundTexture = ~0u;
+    auto drawBatch = [&](const TBatch& b, bool colourPass) {
+        const TDrawItem& first = *b.First;
+        glBindVertexArray(first.Geom->Vao);
+        glBindBuffer(GL_ARRAY_BUFFER, s.InstanceVbo);
+        PointInstances(*this, b.Offset);
+        if (colourPass) {
+            if (first.Cull) glEnable(GL_CULL_FACE);
+            else glDisable(GL_CULL_FACE);
+            if (first.Texture != boundTexture) {
+                glBindTexture(GL_TEXTURE_2D, first.Texture);
+                glUniform1i(s.U.Textured, first.Texture != 0);
+                boundTexture = first.Texture;
+            }
+        }
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(first.Count), GL_UNSIGNED_INT,
+                                reinterpret_cast<const void*>(static_cast<std::size_t>(first.First) * sizeof(uint32_t)),
+                                b.Count);
+        ++Stats_.DrawCalls;
+        if (colourPass) {
+            Stats_.Instances += b.Count;
+            if (first.Category == TCategory::Mesh) ++Stats_.MeshDrawCalls;
+            else ++Stats_.ShapeDrawCalls;
+        } else {
+            ++Stats_.ShadowDrawCalls;
+        }
+    };
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+
+    // Shadow planes first, each marking its pixels with its own stencil value.
+    glEnable(GL_STENCIL_TEST);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    for (const TBatch& b : s.ShadowPlaneBatches) {
+        glStencilFunc(GL_ALWAYS, b.First->ShadowPlane + 1, 0xFF);
+        if (b.First->Blend != TBlendMode::Opaque) {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, b.First->Blend == TBlendMode::Additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+        } else {
+            glDisable(GL_BLEND);
+        }
+        drawBatch(b, true);
+    }
+    // Planar shadows: only on their plane's pixels, each pixel darkened once (the stencil is
+    // cleared as it is darkened), behind nothing because nothing else is drawn yet.
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_ZERO);
+    glUniform1i(s.U.ShadowPass, 1);
+    for (std::size_t k = 0; k < s.Shadows.size(); ++k) {
+        const TShadowJob& job = s.Shadows[k];
+        if (!job.Active || job.Batches.empty()) continue;
+        glStencilFunc(GL_EQUAL, static_cast<GLint>(k + 1), 0xFF);
+        glUniformMatrix4fv(s.U.Shadow, 1, GL_FALSE, glm::value_ptr(job.Projection));
+        glUniform4fv(s.U.ShadowColour, 1, glm::value_ptr(job.Colour));
+        for (const TBatch& b : job.Batches) drawBatch(b, false);
+    }
+    glUniform1i(s.U.ShadowPass, 0);
+    glUniformMatrix4fv(s.U.Shadow, 1, GL_FALSE, glm::value_ptr(identity));
+    glDisable(GL_STENCIL_TEST);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    for (const TBatch& b : s.Opaque) drawBatch(b, true);
+
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    for (const TBatch& b : s.Transparent) drawBatch(b, true);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    for (const TBatch& b : s.Additive) drawBatch(b, true);
+
+    DrawParticles(scene, view, proj);
+
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glUseProgram(0);
+}
+
+void TRenderer::DrawParticles(TScene& scene, const glm::mat4& view, const glm::mat4& proj)
+{
+    TState& s = *S;
+    s.ParticleData.clear();
+    for (const TFireManager* m : scene.FireManagers()) {
+        for (const TFireManager::TParticle& p : m->Particles()) {
+            const float t = p.Life > 0.0f ? std::clamp(p.Age / p.Life, 0.0f, 1.0f) : 1.0f;
+            const glm::vec4 c = m->InnerColor + (m->OuterColor - m->InnerColor) * t;
+            s.ParticleData.insert(s.ParticleData.end(),
+                                  {p.Position.x, p.Position.y, p.Position.z, m->ParticleSize, c.r, c.g, c.b, c.a});
+        }
+    }
+    const GLsizei count = static_cast<GLsizei>(s.ParticleData.size() / 8);
+    if (count == 0) return;
+    glUseProgram(s.Particle);
+    glUniformMatrix4fv(s.PartU.View, 1, GL_FALSE, glm::value_ptr(view));
+    glUniformMatrix4fv(s.PartU.Proj, 1, GL_FALSE, glm::value_ptr(proj));
+    glBindVertexArray(s.ParticleVao);
+    glBindBuffer(GL_ARRAY_BUFFER, s.ParticleVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.ParticleData.size() * sizeof(float)), s.ParticleData.data(),
+                 GL_STREAM_DRAW);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, count);
+    ++Stats_.DrawCalls;
+    Stats_.Particles += count;
+}
+
+// --- targets ----------------------------------------------------------------------------------
+
+bool TRenderer::EnsureTarget(TTarget& t, int w, int h, std::string& error)
+{
+    if (t.Fbo && t.W == w && t.H == h) return true;
+    FreeTarget(t);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glGenFramebuffers(1, &t.Fbo);
+    glGenRenderbuffers(1, &t.Colour);
+    glGenRenderbuffers(1, &t.DepthStencil);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.Colour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.DepthStencil);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.Fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.Colour);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.DepthStencil);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    const GLenum glError = glGetError();
+    if (status != GL_FRAMEBUFFER_COMPLETE || glError != GL_NO_ERROR) {
+        error = "no off-screen buffer of " + std::to_string(w) + " x " + std::to_string(h) + " pixels could be made";
+        FreeTarget(t);
+        return false;
+    }
+    t.W = w;
+    t.H = h;
+    return true;
+}
+
+void TRenderer::FreeTarget(TTarget& t)
+{
+    if (t.Fbo) glDeleteFramebuffers(1, &t.Fbo);
+    if (t.Colour) glDeleteRenderbuffers(1, &t.Colour);
+    if (t.DepthStencil) glDeleteRenderbuffers(1, &t.DepthStencil);
+    t = TTarget();
+}
+
+bool TRenderer::RenderOffscreen(TScene& scene, int width, int height, std::string& error)
+{
+    Stats_ = TRenderStats();
+    if (!Ready_) {
+        error = "the renderer has no GL context";
+        return false;
+    }
+    if (width <= 0 || height <= 0 || width > MaxTile || height > MaxTile) {
+        error = "an off-screen frame must be 1 to " + std::to_string(MaxTile) + " pixels on each side";
+        return false;
+    }
+    if (!EnsureTarget(S->Offscreen, width, height, error)) return false;
+    glBindFramebuffer(GL_FRAMEBUFFER, S->Offscreen.Fbo);
+    RenderTile(scene, width, height, 0, 0, width, height);
+    return true;
+}
+
+bool TRenderer::RenderToImage(TScene& scene, int width, int height, TImage& image, std::string& error,
+                              unsigned restoreFbo)
+{
+    image = TImage();
+    Stats_ = TRenderStats();
+    if (!Ready_) {
+        error = "the renderer has no GL context";
+        return false;
+    }
+    if (width <= 0 || height <= 0) {
+        error = "a picture needs a width and a height of at least 1 pixel";
+        return false;
+    }
+    const unsigned long long bytes = static_cast<unsigned long long>(width) * static_cast<unsigned long long>(height) * 3ull;
+    if (bytes > (1ull << 30)) {
+        error = "a picture of " + std::to_string(width) + " x " + std::to_string(height)
+            + " pixels is too large (more than 1 GiB)";
+        return false;
+    }
+    try {
+        image.Rgb.resize(static_cast<std::size_t>(bytes));
+    } catch (const std::bad_alloc&) {
+        image = TImage();
+        error = "not enough memory for a picture of " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
+        return false;
+    }
+    image.Width = width;
+    image.Height = height;
+    const int tw = std::min(width, MaxTile);
+    const int th = std::min(height, MaxTile);
+    if (!EnsureTarget(S->Tile, tw, th, error)) {
+        image = TImage();
+        glBindFramebuffer(GL_FRAMEBUFFER, restoreFbo);
+        return false;
+    }
+    TRenderStats total;
+    std::vector<uint8_t> pixels(static_cast<std::size_t>(tw) * static_cast<std::size_t>(th) * 4);
+    for (int y0 = 0; y0 < height; y0 += th) {
+        for (int x0 = 0; x0 < width; x0 += tw) {
+            const int w = std::min(tw, width - x0);
+            const int h = std::min(th, height - y0);
+            glBindFramebuffer(GL_FRAMEBUFFER, S->Tile.Fbo);
+            RenderTile(scene, width, height, x0, y0, w, h);
+            total.DrawCalls += Stats_.DrawCalls;
+            total.MeshDrawCalls += Stats_.MeshDrawCalls;
+            total.ShapeDrawCalls += Stats_.ShapeDrawCalls;
+            total.ShadowDrawCalls += Stats_.ShadowDrawCalls;
+            total.Instances += Stats_.Instances;
+            total.Particles += Stats_.Particles;
+            Stats_ = TRenderStats();
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            // GL counts rows from the bottom; y0 is this tile's bottom row in the whole picture.
+            for (int r = 0; r < h; ++r) {
+                const uint8_t* src = pixels.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(w) * 4;
+                uint8_t* dst = image.Pixel(x0, height - 1 - (y0 + r));
+                for (int x = 0; x < w; ++x) {
+                    dst[x * 3] = src[x * 4];
+                    dst[x * 3 + 1] = src[x * 4 + 1];
+                    dst[x * 3 + 2] = src[x * 4 + 2];
+                }
+            }
+        }
+    }
+    Stats_ = total;
+    glBindFramebuffer(GL_FRAMEBUFFER, restoreFbo);
+    return true;
+}

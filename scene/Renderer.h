@@ -1,0 +1,65 @@
+#pragma once
+// The GL side of the scene layer, shared by the 3D view and the off-screen renderer. Internal:
+// callers use TSceneViewer or TOffscreenRenderer.
+
+#include "scene/Image.h"
+#include "scene/Scene.h"
+
+#include <QOpenGLFunctions_3_3_Core>
+
+#include <glm/mat4x4.hpp>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct TDrawItem;
+
+/// Lives inside one GL context. Initialize and every other call need that context current;
+/// Release frees the GL objects and must run while the context still exists.
+class TRenderer : protected QOpenGLFunctions_3_3_Core {
+public:
+    TRenderer();
+    ~TRenderer();
+
+    /// Resolves GL 3.3 core, compiles the shaders and makes the fixed geometry.
+    bool Initialize(std::string& error);
+    void Release();
+    bool Ready() const { return Ready_; }
+
+    /// Draws scene into framebuffer fbo (0 or a GL name) of width x height pixels.
+    void Render(TScene& scene, unsigned fbo, int width, int height);
+    /// Draws scene off-screen at width x height and reads it back, in tiles when the size exceeds
+    /// the GL limits. restoreFbo is bound again afterwards.
+    bool RenderToImage(TScene& scene, int width, int height, TImage& image, std::string& error, unsigned restoreFbo);
+    /// Draws into a reused off-screen buffer of that size without reading back.
+    bool RenderOffscreen(TScene& scene, int width, int height, std::string& error);
+    void Finish() { glFinish(); }
+
+    const TRenderStats& Stats() const { return Stats_; }
+    /// Largest side of one off-screen tile.
+    int MaxTileSide() const { return MaxTile; }
+    /// Tests may lower the tile side to make tiling happen at small sizes (at least 16).
+    void SetMaxTileSide(int side);
+
+    struct TGeometry;
+    struct TTexture;
+
+private:
+    struct TTarget;
+    void RenderTile(TScene& scene, int fullWidth, int fullHeight, int x0, int y0, int w, int h);
+    void Collect(TScene& scene, const glm::mat4& view);
+    void DrawParticles(TScene& scene, const glm::mat4& view, const glm::mat4& proj);
+    bool EnsureTarget(TTarget& target, int w, int h, std::string& error);
+    void FreeTarget(TTarget& target);
+    TGeometry* MeshGeometry(const std::shared_ptr<const TMeshData>& mesh);
+    unsigned TextureFor(const std::shared_ptr<const TImage>& image);
+    void DropExpired();
+
+    struct TState;
+    std::unique_ptr<TState> S;
+    TRenderStats Stats_;
+    bool Ready_ = false;
+    int MaxTile = 4096;
+};
