@@ -68,7 +68,7 @@ void TFireManager::IsotropicExplosion(float minInitialSpeed, float maxInitialSpe
 void TFireManager::Advance(double seconds)
 {
     if (!(seconds > 0.0)) return;
-    const float dt = static_cast<float>(std::min(seconds, 0.25));
+    const float dt = static_cast<float>(seconds);
     for (TParticle& p : Particles_) {
         p.Position += p.Velocity * dt;
         p.Velocity += FireDir * dt;
@@ -88,7 +88,8 @@ void TFireManager::Advance(double seconds)
         bool shown = true;
         for (const TSceneObject* o = host; o; o = o->Parent()) shown = shown && o->Visible;
         if (!shown) continue;
-        effect->Pending += static_cast<double>(dt);
+        // After a long stall a fire goes on burning; it does not catch up on what it missed.
+        effect->Pending = std::min(effect->Pending + seconds, 1.0);
         const glm::vec3 centre = host->AbsolutePosition();
         while (effect->Pending >= ParticleInterval) {
             effect->Pending -= ParticleInterval;

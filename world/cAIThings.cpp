@@ -345,16 +345,18 @@ void AIThingList::RemoveDeparted() {
 }
 
 void AIThingList::PurgeDeparted() {
-    // Only things that RemoveDeparted has taken out of Present are freed; one removed
-    // since the last tick waits in Departed until the next.
-    std::vector<AIThing*> waiting;
-    for (int32_t i = 0; i < Departed->Count(); ++i) {
-        AIThing* d = Departed->Thing(i);
-        if (Present->Contains(d)) waiting.push_back(d);
-        else Remove(d);
+    if (Departed->Count() == 0) return;
+    // Walked over a copy: a destructor may remove further things, which then join Departed
+    // and wait for the next tick. Only things that RemoveDeparted has taken out of Present
+    // are freed; one removed since the last tick waits in Departed until the next.
+    std::vector<AIThing*> departed;
+    departed.reserve(static_cast<size_t>(Departed->Count()));
+    for (int32_t i = 0; i < Departed->Count(); ++i) departed.push_back(Departed->Thing(i));
+    for (AIThing* d : departed) {
+        if (Present->Contains(d)) continue;
+        Departed->Remove(d);
+        Remove(d);
     }
-    Departed->Clear();
-    for (AIThing* d : waiting) Departed->Add(d);
 }
 
 void AIThingList::ClearArrived() { Arrived->Clear(); }

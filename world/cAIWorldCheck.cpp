@@ -104,7 +104,20 @@ std::string ValidateWorld() {
     for (int32_t i = 0; i < list.Departed->Count(); ++i)
         if (list.Departed->Thing(i)->InWorld) return "Departed holds " + Named(list.Departed->Thing(i)) + ", which is in the world";
 
+    // A thing that has left Present without joining Departed would never be freed, and one
+    // out of the world but not in Departed would never leave Present.
+    for (int32_t i = 0; i < list.Count(); ++i) {
+        const AIThing* t = list.Thing(i);
+        bool present = list.Present->Contains(t);
+        if (!present && !list.Departed->Contains(t)) return Named(t) + " is neither in Present nor in Departed";
+        if (present && !t->InWorld && !list.Departed->Contains(t))
+            return Named(t) + " is out of the world but not in Departed";
+    }
+
     for (ThingKind k = 0; k < list.Counts.Count(); ++k) {
+        if (list.Counts[k] > list.Limits[k])
+            return std::string("Counts[") + std::to_string(k) + "] is " + std::to_string(list.Counts[k]) +
+                   ", above its limit " + std::to_string(list.Limits[k]);
         int32_t present = list.Present->CountKind(k);
         if (list.Counts[k] != present)
             return std::string("Counts[") + std::to_string(k) + "] is " + std::to_string(list.Counts[k]) + " but Present holds " +

@@ -20,7 +20,10 @@ private:
     uint64_t State = 0xcbf29ce484222325ull;
 };
 
-/// Empty when the between-tick invariants hold, else a description of the first broken one.
+/// Empty when the between-tick invariants hold, else a description of the first broken one:
+/// sub-lists hold only members of the thing list, every member is in Present or Departed,
+/// Departed holds only things out of the world, Counts match Present and stay within the
+/// limits, and no link, attachment or holder names a thing that is not in the thing list.
 /// Needs TheEnvironment; an absent environment is reported, not crashed on.
 std::string ValidateWorld();
 /// Digest of every thing in thing-list order (kind, id, age, InWorld, position, own fields),

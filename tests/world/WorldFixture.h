@@ -8,10 +8,14 @@
 
 #include "world/cAIWorld.h"
 
-/// A thing whose behaviour a test writes: OnAct runs after the base Act, and hurts are summed.
+/// A thing whose behaviour a test writes: OnAct runs after the base Act, OnDestroy when it is
+/// freed, and hurts are summed.
 class ProbeThing : public AIThing {
 public:
     explicit ProbeThing(AIThingList* owner) : AIThing(owner) {}
+    ~ProbeThing() override {
+        if (OnDestroy) OnDestroy();
+    }
     void Act() override {
         AIThing::Act();
         if (OnAct) OnAct(*this);
@@ -19,6 +23,7 @@ public:
     void Hurt(int32_t amount) override { HurtTaken += amount; }
 
     std::function<void(ProbeThing&)> OnAct;
+    std::function<void()> OnDestroy;
     int32_t HurtTaken = 0;
 };
 

@@ -248,6 +248,20 @@ TEST_F(Things, FreeingWaitsForTheRemovalStep) {
     EXPECT_EQ(List().Count(), 0);
 }
 
+TEST_F(Things, AThingRemovedWhileOthersAreFreedLeavesAtTheNextTick) {
+    auto* first = AddProbe(tkCrab);
+    AIThing* second = Make(tkBall);
+    first->OnDestroy = [second] { second->Remove(); };
+    first->Remove();
+    Frame();
+    EXPECT_FALSE(second->InWorld);
+    EXPECT_TRUE(List().Departed->Contains(second));
+    EXPECT_EQ(ValidateWorld(), "");
+    Frame();
+    EXPECT_EQ(List().Count(), 0);
+    EXPECT_EQ(List().Counts[tkBall], 0);
+}
+
 TEST_F(Things, ThingsMadeDuringATickActFromTheNextOne) {
     AIThing* made = nullptr;
     auto* maker = AddProbe(tkCrab);

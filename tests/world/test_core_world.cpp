@@ -68,6 +68,12 @@ TEST_F(Validate, ReportsEachBrokenInvariant) {
     } cases[] = {
         {"Counts[0]", [](AIThingList& l, AIThing*) { l.Counts[tkBall] += 1; }},
         {"Departed holds", [](AIThingList& l, AIThing*) { l.Departed->Add(l.Thing(0)); }},
+        {"neither in Present nor in Departed", [](AIThingList& l, AIThing*) {
+             l.Present->Remove(l.Thing(1));
+             l.Counts[tkBrick] -= 1;
+         }},
+        {"out of the world but not in Departed", [](AIThingList& l, AIThing*) { l.Thing(1)->InWorld = false; }},
+        {"above its limit", [](AIThingList& l, AIThing*) { l.Limits[tkBall] = 0; }},
         {"Solids holds a thing that is not in the thing list", [](AIThingList& l, AIThing* s) { l.Solids->Add(s); }},
         {"Present holds a thing that is not in the thing list", [](AIThingList& l, AIThing* s) { l.Present->Add(s); }},
         {"link 0 has target id", [](AIThingList&, AIThing*) { TheEnvironment->Links->Link(0)->TargetId = 4242; }},
@@ -92,6 +98,7 @@ TEST_F(Validate, ReportsEachBrokenInvariant) {
         List().Solids->Remove(&stranger);
         List().Present->Remove(&stranger);
         List().Departed->Clear();
+        List().Thing(1)->InWorld = true;
         Env().Links->Link(0)->ClearTarget();
         Reality.reset();
     }

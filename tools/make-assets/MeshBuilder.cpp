@@ -39,6 +39,12 @@ namespace {
 float Rad(float degrees) { return degrees * std::numbers::pi_v<float> / 180.0f; }
 }  // namespace
 
+Transform Transform::Uniform(float factor) {
+  Transform r;
+  r.R = {factor, 0, 0, 0, factor, 0, 0, 0, factor};
+  return r;
+}
+
 Transform Transform::RotateX(float degrees) {
   const float c = std::cos(Rad(degrees)), s = std::sin(Rad(degrees));
   Transform r;

@@ -28,6 +28,7 @@ struct Transform {
   Vec3 T;
   Vec3 Apply(Vec3 p) const;
   static Transform Translate(Vec3 t);
+  static Transform Uniform(float factor);
   static Transform RotateX(float degrees);
   static Transform RotateY(float degrees);
   static Transform RotateZ(float degrees);

@@ -76,8 +76,11 @@ Model Tree() {
 }
 
 // Three sticks taped together, lying along X and centred on the origin, with a fuse at the front.
+// The bundle is 2.4 across, so that a bomb (drawn at a quarter of that, 0.3 above its feet) lies on
+// the ground.
 Model Dynamite() {
   Model m;
+  m.Place(Transform::Uniform(1.2f / 0.95f));
   m.Use("sticks", {0.8f, 0.12f, 0.1f});
   const float r = 0.42f;
   for (Vec3 c : {Vec3{0, -r, -0.24f}, Vec3{0, r, -0.24f}, Vec3{0, 0, 0.48f}})

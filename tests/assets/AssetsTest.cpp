@@ -1,0 +1,581 @@
+// The window's assets: loading with nothing there, with our generated set, and with damaged
+// files; the number textures; the sound pool's rotation and positional playback.
+#include "frontend/fAssets.h"
+
+#include "physics/cAIPosition.h"
+#include "scene/Material.h"
+#include "scene/io/Model3ds.h"
+
+#include <QtGui/QGuiApplication>
+
+#include <gtest/gtest.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/mat3x3.hpp>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <numbers>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string GeneratedRoot = QUESTREL_ASSET_ROOT;
+
+/// A fresh empty folder for one test, removed afterwards.
+class TTempRoot {
+public:
+    TTempRoot()
+    {
+        Path = fs::temp_directory_path() / ("questrel-assets-" + std::to_string(::getpid()) + "-" + std::to_string(Counter++));
+        fs::remove_all(Path);
+        fs::create_directories(Path);
+    }
+    ~TTempRoot() { fs::remove_all(Path); }
+    std::string String() const { return Path.string(); }
+    void Write(const std::string& relative, const std::string& bytes) const
+    {
+        fs::create_directories((Path / relative).parent_path());
+        std::ofstream(Path / relative, std::ios::binary) << bytes;
+    }
+    void CopyFromGenerated(const std::string& relative, const std::string& as = {}) const
+    {
+        fs::create_directories((Path / (as.empty() ? relative : as)).parent_path());
+        fs::copy_file(fs::path(GeneratedRoot) / relative, Path / (as.empty() ? relative : as),
+                      fs::copy_options::overwrite_existing);
+    }
+    fs::path Path;
+
+private:
+    static inline int Counter = 0;
+};
+
+std::string ReadWhole(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+/// A loopback device that renders faster than real time; false (the test skips) without OpenAL Soft's extension.
+bool OpenLoopback(TAssets& assets)
+{
+    std::string error;
+    return assets.Sound().OpenLoopback(44100, error);
+}
+
+/// A world position for one call; lives until the end of the full expression.
+struct At {
+    At(float x, float y, float h)
+    {
+        Position.X = x;
+        Position.Y = y;
+        Position.H = h;
+    }
+    operator const AIPosition&() const { return Position; }
+    AIPosition Position{nullptr};
+};
+
+std::vector<TFreeForm*> TemplatesWithFiles(TAssets& a)
+{
+    return {&a.SpiritModel, &a.SpiritModelX, &a.FoodModel, &a.TreeModel, &a.BombModel, &a.ShellModel,
+            &a.BirdFlap1,   &a.BirdFlap2,    &a.BirdFlap3, &a.BirdFlap4, &a.BirdSit,   &a.BirdDead,
+            &a.CrabModel,   &a.HawkModel,    &a.GrazerModel, &a.TrexModel, &a.WeaponModel};
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Nothing there
+
+TEST(AssetsMissing, EveryFolderMissingLoadsNothingSaysNothingAndStaysSilent)
+{
+    TTempRoot root;
+    TAssets assets(root.String());
+    TMaterialLibrary library;
+    testing::internal::CaptureStderr();
+    assets.LoadTextures(library);
+    assets.LoadModels();
+    const bool loopback = OpenLoopback(assets);
+    TDummyCube speakers;
+    assets.CreateSoundPool(64, &speakers);
+    assets.LoadSounds();
+    for (int i = 0; i < 24; ++i)
+        assets.PlaySound(i, At(1, 2, 3));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+    EXPECT_EQ(library.Count(), 0u);
+    for (TFreeForm* mesh : TemplatesWithFiles(assets))
+        EXPECT_TRUE(mesh->Empty());
+    ASSERT_EQ(assets.SoundNumbers().size(), 24u);
+    for (int number : assets.SoundNumbers())
+        EXPECT_EQ(number, -1);
+    if (loopback) {
+        EXPECT_EQ(assets.Sound().PlayingCount(), 0);
+    }
+    // Templates keep their settings although empty: proxies are still placed by them.
+    EXPECT_EQ(assets.SpiritModel.Scale, glm::vec3(0.75f));
+}
+
+TEST(AssetsMissing, WithoutASoundDeviceThereIsNoPoolAndPlayingDoesNothing)
+{
+    TAssets assets(GeneratedRoot);  // never opened: silent
+    TDummyCube speakers;
+    assets.CreateSoundPool(64, &speakers);
+    assets.LoadSounds();
+    assets.PlaySound(18, At(0, 0, 0));
+    EXPECT_EQ(assets.SoundPool.Count(), 0);
+    EXPECT_TRUE(speakers.Children().empty());
+    EXPECT_EQ(assets.SoundNumbers()[18], 18);  // the library is still filled
+}
+
+// ---------------------------------------------------------------------------------------------
+// Our generated set
+
+TEST(AssetsGenerated, EveryTextureLoadsWithItsNameSizeAndFrontEmission)
+{
+    TAssets assets(GeneratedRoot);
+    TMaterialLibrary library;
+    testing::internal::CaptureStderr();
+    assets.LoadTextures(library);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    const char* names[] = {"grass", "sun", "rock", "beachball", "soccer", "dirt", "lake", "pond", "sea", "desert"};
+    EXPECT_EQ(library.Count(), std::size(names));
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        const TMaterial* material = library.Find(name);
+        ASSERT_NE(material, nullptr);
+        ASSERT_TRUE(material->Texture);
+        EXPECT_EQ(material->Texture->Width, 256);
+        EXPECT_EQ(material->Texture->Height, 256);
+        EXPECT_EQ(material->Emission, glm::vec4(0.6f, 0.6f, 0.6f, 1.0f));
+    }
+}
+
+TEST(AssetsGenerated, TexturesThatTheStageRepeatsHaveNoSeam)
+{
+    TAssets assets(GeneratedRoot);
+    TMaterialLibrary library;
+    assets.LoadTextures(library);
+    for (const char* name : {"grass", "rock", "pond"}) {
+        SCOPED_TRACE(name);
+        const TImage& image = *library.Find(name)->Texture;
+        // Across the wrap the picture changes no more than between two neighbouring inner columns.
+        double wrap = 0, inner = 0;
+        for (int y = 0; y < image.Height; ++y)
+            for (int c = 0; c < 3; ++c) {
+                wrap += std::abs(image.Pixel(image.Width - 1, y)[c] - image.Pixel(0, y)[c]);
+                inner += std::abs(image.Pixel(image.Width / 2, y)[c] - image.Pixel(image.Width / 2 + 1, y)[c]);
+            }
+        EXPECT_LT(wrap, inner * 2 + image.Height * 3 * 4.0);
+    }
+}
+
+TEST(AssetsGenerated, EveryTemplateWithAFileLoadsAndTakesItsTableSettings)
+{
+    TAssets assets(GeneratedRoot);
+    testing::internal::CaptureStderr();
+    assets.LoadModels();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    for (TFreeForm* mesh : TemplatesWithFiles(assets))
+        EXPECT_FALSE(mesh->Empty());
+    EXPECT_TRUE(assets.ExplosionModel.Empty());
+    EXPECT_TRUE(assets.MushroomModel.Empty());
+
+    EXPECT_EQ(assets.FoodModel.Scale, glm::vec3(0.1f));
+    EXPECT_EQ(assets.SpiritModelX.Material.Diffuse, glm::vec4(0.556863f, 0.137255f, 0.137255f, 1));
+    EXPECT_EQ(assets.BirdDead.Material.Emission, glm::vec4(0.7f, 0.7f, 0.7f, 1));
+    EXPECT_FALSE(assets.TreeModel.OwnAmbient);  // "default": the file's colour shows
+    EXPECT_FALSE(assets.TreeModel.Material.FaceCulling);
+    EXPECT_TRUE(assets.SpiritModel.Material.FaceCulling);
+    EXPECT_EQ(assets.FoodModel.Up(), glm::vec3(0, 0, 1));
+    EXPECT_EQ(assets.CrabModel.Up(), glm::vec3(0, -1, 0));
+}
+
+namespace {
+
+/// A proxy placed the way the scene mirror places a thing's proxy when it makes it and turns
+/// it to a heading.
+struct TProxyPose {
+    const char* Name;
+    std::function<TFreeForm&(TAssets&)> Template;
+    std::function<void(TAssets&, TSceneObject&)> Create;
+    float ExtraScale;    ///< the thing's own factor at birth (size 0, a fresh apple...)
+    float Lift;          ///< ToSceneLifted's lift, 0 for ToScene
+    bool Faces;          ///< turned by Facing / WeaponFacing
+    bool Weapon;
+    float LowestAbove;   ///< where the model's lowest point should be, above the thing's H
+    float Height;        ///< how tall it should stand, in world units
+    float Tolerance;
+};
+
+float Facing(float radians, bool weapon)
+{
+    const float pi = std::numbers::pi_v<float>;
+    return (2 * pi - radians + (weapon ? -pi / 2 : pi / 2)) * 180 / pi;
+}
+
+} // namespace
+
+TEST(AssetsGenerated, ModelsStandOnTheGroundUprightFacingTheirHeadingAtTheirSize)
+{
+    TAssets assets(GeneratedRoot);
+    assets.LoadModels();
+    auto upFrom = [](TFreeForm& (*m)(TAssets&)) {
+        return [m](TAssets& a, TSceneObject& p) { p.SetUp(m(a).Up()); };
+    };
+    auto pitched = [](TFreeForm& (*m)(TAssets&), float pitch) {
+        return [m, pitch](TAssets& a, TSceneObject& p) {
+            if (m)
+                p.SetUp(m(a).Up());
+            p.SetPitchAngle(pitch);
+        };
+    };
+    const TProxyPose poses[] = {
+        {"bot", [](TAssets& a) -> TFreeForm& { return a.SpiritModel; },
+         [](TAssets& a, TSceneObject& p) { p.SetUp(a.SpiritModel.Up()); p.SetDirection({0, 1, 0}); }, 1, 1.0f, true,
+         false, 0, 2.0f, 0.05f},
+        {"bird", [](TAssets& a) -> TFreeForm& { return a.BirdSit; },
+         [](TAssets& a, TSceneObject& p) { p.SetUp(a.BirdFlap2.Up()); p.SetUp({4, -1, 0}); }, 0.5f, 0, true, false, 0,
+         0.14f, 0.05f},
+        {"crab", [](TAssets& a) -> TFreeForm& { return a.CrabModel; },
+         pitched([](TAssets& a) -> TFreeForm& { return a.CrabModel; }, -90), 0.5f, 0, true, false, 0, 0.15f, 0.05f},
+        {"grazer", [](TAssets& a) -> TFreeForm& { return a.GrazerModel; }, pitched(nullptr, 90), 0.9f, 0, true, false, 0,
+         0.68f, 0.08f},
+        {"tyrannosaur", [](TAssets& a) -> TFreeForm& { return a.TrexModel; }, pitched(nullptr, 90), 0.9f, 0, true, false,
+         0, 0.8f, 0.08f},
+        {"weapon", [](TAssets& a) -> TFreeForm& { return a.WeaponModel; },
+         pitched([](TAssets& a) -> TFreeForm& { return a.WeaponModel; }, 90), 0.8f, 0, true, true, 0, 0.5f, 0.1f},
+        {"tree", [](TAssets& a) -> TFreeForm& { return a.TreeModel; },
+         pitched([](TAssets& a) -> TFreeForm& { return a.TreeModel; }, -90), 5.5f, -0.1f, false, false, -0.2f, 5.44f,
+         0.2f},
+        {"apple", [](TAssets& a) -> TFreeForm& { return a.FoodModel; },
+         upFrom([](TAssets& a) -> TFreeForm& { return a.FoodModel; }), 0.5f + 0.0002f * 512, 0.1f, false, false, 0.057f,
+         0.109f, 0.005f},
+        {"dynamite", [](TAssets& a) -> TFreeForm& { return a.BombModel; },
+         upFrom([](TAssets& a) -> TFreeForm& { return a.BombModel; }), 0.25f, 0.3f, false, false, 0.0f, 0.58f, 0.03f},
+    };
+    for (const TProxyPose& pose : poses) {
+        SCOPED_TRACE(pose.Name);
+        TFreeForm& mesh = pose.Template(assets);
+        ASSERT_FALSE(mesh.Empty());
+        const TMeshData& data = *mesh.MeshData();
+        for (float heading : {0.0f, 1.0f, 2.5f, 4.0f}) {
+            SCOPED_TRACE(heading);
+            TSceneObject proxy;
+            pose.Create(assets, proxy);
+            proxy.Scale = mesh.Scale * pose.ExtraScale;
+            proxy.Position = glm::vec3(0, pose.Lift, 0);
+            if (pose.Faces)
+                proxy.SetRollAngle(Facing(heading, pose.Weapon));
+            const glm::mat4 m = proxy.LocalMatrix();
+            float low = 1e9f, high = -1e9f, front = -1e9f, back = 1e9f;
+            const glm::vec3 forward(std::cos(heading), 0, std::sin(heading));
+            for (std::size_t i = 0; i + 2 < data.Positions.size(); i += 3) {
+                const glm::vec3 p(m * glm::vec4(data.Positions[i], data.Positions[i + 1], data.Positions[i + 2], 1));
+                low = std::min(low, p.y);
+                high = std::max(high, p.y);
+                front = std::max(front, glm::dot(p, forward));
+                back = std::min(back, glm::dot(p, forward));
+            }
+            EXPECT_NEAR(low, pose.LowestAbove, pose.Tolerance);
+            EXPECT_NEAR(high - low, pose.Height, pose.Tolerance);
+            if (pose.Faces) {
+                // Compare with the file as drawn: its forward (X) must end up along the heading.
+                TMeshData file;
+                std::string error;
+                ASSERT_TRUE(Read3dsFile(GeneratedRoot + "/models/" +
+                                            (std::string(pose.Name) == "bot" ? "spirit.3ds"
+                                             : std::string(pose.Name) == "bird" ? "bird-sit.3ds"
+                                             : std::string(pose.Name) == "tyrannosaur" ? "tyranno.3ds"
+                                             : std::string(pose.Name) + ".3ds"),
+                                        file, error))
+                    << error;
+                float fileFront = -1e9f, fileBack = 1e9f;
+                for (std::size_t i = 0; i + 2 < file.Positions.size(); i += 3) {
+                    fileFront = std::max(fileFront, file.Positions[i]);
+                    fileBack = std::min(fileBack, file.Positions[i]);
+                }
+                const float scale = mesh.Scale.x * pose.ExtraScale;
+                const float middle = pose.Name == std::string("bot") ? (fileFront + fileBack) / 2 : 0;
+                EXPECT_NEAR(front, (fileFront - middle) * scale, 0.01f);
+                EXPECT_NEAR(back, (fileBack - middle) * scale, 0.01f);
+            }
+        }
+    }
+}
+
+TEST(AssetsGenerated, EverySoundOfTheListLoadsShortAndUnderFullScale)
+{
+    TAssets assets(GeneratedRoot);
+    testing::internal::CaptureStderr();
+    assets.LoadSounds();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    const std::vector<int>& numbers = assets.SoundNumbers();
+    ASSERT_EQ(numbers.size(), 24u);
+    for (int i = 0; i < 24; ++i)
+        EXPECT_EQ(numbers[i], i);
+    EXPECT_EQ(assets.Sound().SampleName(10), "explode.wav");
+    EXPECT_EQ(assets.Sound().SampleName(18), "707kick.wav");
+    // Both nightingale numbers name one file, so they play one sample.
+    EXPECT_EQ(assets.Sound().FindSample(assets.Sound().SampleName(14)), 4);
+}
+
+TEST(AssetsGenerated, SoundsStartAndEndInSilenceAndPeakBelowClipping)
+{
+    fs::path folder = fs::path(GeneratedRoot) / "audio";
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        SCOPED_TRACE(entry.path().filename().string());
+        TSoundSample sample;
+        std::string error;
+        ASSERT_TRUE(ReadWavFile(entry.path().string(), sample, error)) << error;
+        ++files;
+        ASSERT_GT(sample.Mono.size(), 100u);
+        EXPECT_LT(sample.Seconds(), 4.0);
+        int peak = 0;
+        for (int16_t s : sample.Mono)
+            peak = std::max(peak, std::abs(int(s)));
+        EXPECT_GT(peak, 20000);
+        EXPECT_LT(peak, 32000);
+        EXPECT_LT(std::abs(sample.Mono.front()), 300);
+        EXPECT_LT(std::abs(sample.Mono.back()), 300);
+    }
+    EXPECT_EQ(files, 23);  // 24 numbers, one file named twice
+}
+
+// ---------------------------------------------------------------------------------------------
+// Damaged files
+
+TEST(AssetsDamaged, ADamagedFileIsSkippedLikeAMissingOneWithOneLineNamingIt)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(const TTempRoot&)> Spoil;
+        const char* File;
+        std::function<bool(TAssets&, TMaterialLibrary&)> Loaded;
+    };
+    const std::string noise = "\x13\x99garbage that is no picture, no mesh and no sound\x01\x02\x03";
+    const TCase cases[] = {
+        {"random texture", [&](const TTempRoot& r) { r.Write("textures/grass.jpg", noise); }, "grass.jpg",
+         [](TAssets& a, TMaterialLibrary& l) { a.LoadTextures(l); return l.Find("grass") != nullptr; }},
+        {"truncated texture",
+         [](const TTempRoot& r) { r.Write("textures/rock.jpg", ReadWhole(fs::path(GeneratedRoot) / "textures/rock.jpg").substr(0, 300)); },
+         "rock.jpg", [](TAssets& a, TMaterialLibrary& l) { a.LoadTextures(l); return l.Find("rock") != nullptr; }},
+        {"empty bitmap", [](const TTempRoot& r) { r.Write("textures/sunfire.bmp", ""); }, "sunfire.bmp",
+         [](TAssets& a, TMaterialLibrary& l) { a.LoadTextures(l); return l.Find("sun") != nullptr; }},
+        {"truncated model",
+         [](const TTempRoot& r) { r.Write("models/crab.3ds", ReadWhole(fs::path(GeneratedRoot) / "models/crab.3ds").substr(0, 200)); },
+         "crab.3ds", [](TAssets& a, TMaterialLibrary&) { a.LoadModels(); return !a.CrabModel.Empty(); }},
+        {"random model", [&](const TTempRoot& r) { r.Write("models/hawk.3ds", noise); }, "hawk.3ds",
+         [](TAssets& a, TMaterialLibrary&) { a.LoadModels(); return !a.HawkModel.Empty(); }},
+        {"random sound", [&](const TTempRoot& r) { r.Write("audio/fire.wav", noise); }, "fire.wav",
+         [](TAssets& a, TMaterialLibrary&) { a.LoadSounds(); return a.SoundNumbers()[1] >= 0; }},
+        {"empty sound", [](const TTempRoot& r) { r.Write("audio/crunch.wav", ""); }, "crunch.wav",
+         [](TAssets& a, TMaterialLibrary&) { a.LoadSounds(); return a.SoundNumbers()[9] >= 0; }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTempRoot root;
+        c.Spoil(root);
+        TAssets assets(root.String());
+        TMaterialLibrary library;
+        testing::internal::CaptureStderr();
+        const bool loaded = c.Loaded(assets, library);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_NE(said.find(c.File), std::string::npos) << said;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Number textures
+
+namespace {
+
+struct TInk {
+    int Dark = 0;      ///< pixels clearly drawn on
+    int Blueish = 0;
+    int Reddish = 0;
+    int Left = 1000, Top = 1000;
+};
+
+TInk InkOf(const TImage& image)
+{
+    TInk ink;
+    for (int y = 0; y < image.Height; ++y)
+        for (int x = 0; x < image.Width; ++x) {
+            const uint8_t* p = image.Pixel(x, y);
+            if (p[0] + p[1] + p[2] > 3 * 160)
+                continue;
+            ++ink.Dark;
+            ink.Blueish += p[2] > p[0] + 80;
+            ink.Reddish += p[0] > p[2] + 80;
+            ink.Left = std::min(ink.Left, x);
+            ink.Top = std::min(ink.Top, y);
+        }
+    return ink;
+}
+
+} // namespace
+
+TEST(AssetsNumbers, FortyTexturesBlueThenRedEachShowingItsNumberThreeTimes)
+{
+    TAssets assets;
+    TMaterialLibrary library;
+    assets.BuildNumberTextures(library);
+    EXPECT_EQ(library.Count(), 40u);
+    for (bool red : {false, true})
+        for (int score = 0; score < 20; ++score) {
+            const std::string name = (red ? "IMGX" : "IMG") + std::to_string(score);
+            SCOPED_TRACE(name);
+            const TMaterial* material = library.Find(name);
+            ASSERT_NE(material, nullptr);
+            ASSERT_TRUE(material->Texture);
+            const TImage& image = *material->Texture;
+            EXPECT_EQ(image.Width, 128);
+            EXPECT_EQ(image.Height, 128);
+            const TInk ink = InkOf(image);
+            EXPECT_GT(ink.Dark, 300);
+            EXPECT_GT(red ? ink.Reddish : ink.Blueish, ink.Dark * 9 / 10);
+            EXPECT_EQ(red ? ink.Blueish : ink.Reddish, 0);
+            // The text starts 15 from the left and its cell 5 from the top (the glyphs a little lower).
+            EXPECT_GE(ink.Left, 15);
+            EXPECT_LE(ink.Left, 22);
+            EXPECT_GE(ink.Top, 5);
+            EXPECT_LE(ink.Top, 20);
+        }
+    // More strokes, more ink: 8 is drawn with more pixels than 1, and 10 with more than 1.
+    auto dark = [&](const char* name) { return InkOf(*library.Find(name)->Texture).Dark; };
+    EXPECT_GT(dark("IMG8"), dark("IMG1") * 3 / 2);
+    EXPECT_GT(dark("IMG10"), dark("IMG1"));
+    EXPECT_EQ(library.Find("IMG7")->Emission, TMaterial().Emission);
+}
+
+TEST(AssetsNumbers, AScoreOfTwentyOrMoreGetsItsTextureTheFirstTimeItIsAsked)
+{
+    TAssets assets;
+    TMaterialLibrary library;
+    assets.BuildNumberTextures(library);
+    EXPECT_EQ(library.Find("IMGX25"), nullptr);
+    EXPECT_EQ(assets.NumberMaterial(library, 25, true), "IMGX25");
+    ASSERT_NE(library.Find("IMGX25"), nullptr);
+    EXPECT_GT(InkOf(*library.Find("IMGX25")->Texture).Reddish, 300);
+    const uint64_t generation = library.Generation();
+    EXPECT_EQ(assets.NumberMaterial(library, 25, true), "IMGX25");
+    EXPECT_EQ(assets.NumberMaterial(library, 3, false), "IMG3");
+    EXPECT_EQ(library.Generation(), generation);  // nothing drawn twice, nothing replaced
+    assets.NumberMaterial(library, -1, false);
+    EXPECT_EQ(library.Count(), 41u);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The sound pool
+
+TEST(AssetsSound, ThePoolRotatesAndThe65thSoundTakesTheFirstEmitter)
+{
+    TAssets assets(GeneratedRoot);
+    if (!OpenLoopback(assets))
+        GTEST_SKIP() << "no loopback device";
+    TDummyCube speakers;
+    assets.CreateSoundPool(64, &speakers);
+    assets.LoadSounds();
+    ASSERT_EQ(assets.SoundPool.Count(), 64);
+    EXPECT_EQ(speakers.Children().size(), 64u);
+    TSceneObject* first = assets.SoundPool.Crossover(0)->SoundObjects.at(0);
+    TSoundEmitter* firstEmitter = assets.EmitterOf(first);
+    ASSERT_NE(firstEmitter, nullptr);
+
+    for (int i = 0; i < 64; ++i)
+        assets.PlaySound(i % 2 ? 13 : 10, At(float(i), 0, 0));  // long sounds: all still play
+    EXPECT_EQ(assets.Sound().PlayingCount(), 64);
+    // The pool starts on its first entry and steps before it plays, so the 64th sound took
+    // entry 0 and the first sound entry 1...
+    EXPECT_EQ(assets.SoundPool.CurrentCrossover(), assets.SoundPool.Crossover(0));
+    EXPECT_EQ(firstEmitter->Sample(), 13);
+    // ...and the 65th takes over the emitter of the first: the rotation wraps and never grows.
+    assets.PlaySound(23, At(-40, 30, 2));
+    EXPECT_EQ(assets.SoundPool.CurrentCrossover(), assets.SoundPool.Crossover(1));
+    EXPECT_EQ(assets.EmitterOf(assets.SoundPool.Crossover(1)->SoundObjects.at(0))->Sample(), 23);
+    EXPECT_EQ(assets.Sound().PlayingCount(), 64);
+    // The emitter's node went to the scene place of the world position (X, H, Y).
+    EXPECT_EQ(assets.SoundPool.Crossover(1)->SoundObjects.at(0)->Position, glm::vec3(-40, 2, 30));
+}
+
+TEST(AssetsSound, AMissingSoundLeavesItsNumberSilentAndTheOthersInPlace)
+{
+    TTempRoot root;
+    for (const char* file : {"forest.wav", "crunch.wav"})
+        root.CopyFromGenerated(std::string("audio/") + file);
+    TAssets assets(root.String());
+    const bool loopback = OpenLoopback(assets);
+    TDummyCube speakers;
+    assets.CreateSoundPool(64, &speakers);
+    assets.LoadSounds();
+    EXPECT_EQ(assets.SoundNumbers()[10], -1);
+    ASSERT_GE(assets.SoundNumbers()[11], 0);
+    EXPECT_EQ(assets.Sound().SampleName(assets.SoundNumbers()[11]), "forest.wav");
+    EXPECT_EQ(assets.Sound().SampleName(assets.SoundNumbers()[9]), "crunch.wav");
+    if (!loopback)
+        return;
+    assets.PlaySound(10, At(0, 0, 0));  // the explosion's number: no file, no sound
+    EXPECT_EQ(assets.Sound().PlayingCount(), 0);
+    assets.PlaySound(11, At(0, 0, 0));
+    EXPECT_EQ(assets.Sound().PlayingCount(), 1);
+    assets.PlaySound(24, At(0, 0, 0));
+    assets.PlaySound(-1, At(0, 0, 0));
+    EXPECT_EQ(assets.Sound().PlayingCount(), 1);
+}
+
+TEST(AssetsSound, ASoundToTheCameraRightIsLouderOnTheRight)
+{
+    struct TCase {
+        const char* Name;
+        float X, Y;
+        bool RightLouder;
+    };
+    // The camera stands at the world's middle looking along world +X; world +Y (scene +Z) is on its right.
+    const TCase cases[] = {{"right", 20, 15, true}, {"left", 20, -15, false}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TAssets assets(GeneratedRoot);
+        if (!OpenLoopback(assets))
+            GTEST_SKIP() << "no loopback device";
+        TDummyCube speakers;
+        assets.CreateSoundPool(64, &speakers);
+        assets.LoadSounds();
+        TCamera camera;
+        TDummyCube target;
+        camera.Position = glm::vec3(0, 2, 0);
+        target.Position = glm::vec3(10, 2, 0);
+        camera.TargetObject.Set(&target);
+        assets.UpdateListener(camera);
+        assets.PlaySound(13, At(c.X, c.Y, 2));
+        std::vector<float> stereo;
+        ASSERT_TRUE(assets.Sound().RenderLoopback(22050, stereo));
+        double left = 0, right = 0;
+        for (std::size_t i = 0; i + 1 < stereo.size(); i += 2) {
+            left += stereo[i] * stereo[i];
+            right += stereo[i + 1] * stereo[i + 1];
+        }
+        ASSERT_GT(left + right, 0.0);
+        if (c.RightLouder)
+            EXPECT_GT(right, left * 2);
+        else
+            EXPECT_GT(left, right * 2);
+    }
+}
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
