@@ -7,6 +7,7 @@
 #include "life/cAIBot.h"
 
 #include <algorithm>
+#include <iterator>
 #include <numbers>
 
 #include "physics/cAIExplosions.h"
@@ -47,6 +48,40 @@ std::string AIBot::Describe() const
 void AIBot::SetMoveCommand(const std::string& word)
 {
     MoveCommand = word;
+}
+
+AIBotSlot AIBot::SlotOfWord(const std::string& word)
+{
+    static const char* const moveWords[] = {"MOVE", "RUN", "MOVEBACK"};
+    static const char* const turnWords[] = {"TURNLEFT", "TURNRIGHT", "SHIFTLEFT", "SHIFTRIGHT"};
+    static const char* const jumpWords[] = {"JUMP", "JETPACK"};
+    static const char* const actionWords[] = {"KICK", "KICKRETURN", "GRAB", "DROP", "THROW", "BONK",
+                                              "GIVE", "USE", "USE1", "USE2", "USE3", "USE4",
+                                              "USE5", "EAT", "BOMB"};
+    const auto knows = [&word](const auto& words) {
+        return std::find(std::begin(words), std::end(words), word) != std::end(words);
+    };
+    if (knows(moveWords))
+        return AIBotSlot::Move;
+    if (knows(turnWords))
+        return AIBotSlot::Turn;
+    if (knows(jumpWords))
+        return AIBotSlot::Jump;
+    if (knows(actionWords))
+        return AIBotSlot::Action;
+    return AIBotSlot::None;
+}
+
+bool AIBot::SetCommand(const std::string& word)
+{
+    switch (SlotOfWord(word)) {
+    case AIBotSlot::Move: MoveCommand = word; return true;
+    case AIBotSlot::Turn: TurnCommand = word; return true;
+    case AIBotSlot::Jump: JumpCommand = word; return true;
+    case AIBotSlot::Action: ActionCommand = word; return true;
+    case AIBotSlot::None: break;
+    }
+    return false;
 }
 
 // 2. the tick --------------------------------------------------------------------------------

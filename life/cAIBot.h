@@ -6,6 +6,9 @@
 
 #include "life/cAICreature.h"
 
+/// The four command slots of a bot.
+enum class AIBotSlot { None, Move, Turn, Jump, Action };
+
 /// Whoever drives the bot writes words into the slots between ticks; the bot carries out each
 /// slot's word once at its next living tick and empties the slot.
 class AIBot : public AICreature {
@@ -29,6 +32,11 @@ public:
 
     /// Replaces the word in the movement slot.
     void SetMoveCommand(const std::string& word);
+    /// Writes the word into the one slot that knows it, replacing what waits there; false (and
+    /// no slot touched) for a word of no slot. For drivers that hold words without their slots.
+    bool SetCommand(const std::string& word);
+    /// The slot that knows the word, or None.
+    static AIBotSlot SlotOfWord(const std::string& word);
     /// Throws a bomb forward and up, at most once in 8 ticks of the reality.
     void DropBomb();
 

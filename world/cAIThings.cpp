@@ -334,7 +334,7 @@ void AIThingList::RemoveDeparted() {
         AIThing* d = Departed->Thing(i);
         // Already taken out by an earlier call that was not followed by PurgeDeparted.
         if (!Present->Contains(d)) continue;
-        Counts[d->Kind] -= 1;
+        Counts.Set(d->Kind, Counts.Get(d->Kind) - 1);
         if (TheEnvironment) TheEnvironment->RemoveLinksOf(d->Id);
         // Taken out of Solids whatever its flag says now: a solid whose flag was cleared
         // must not stay there once it is freed.

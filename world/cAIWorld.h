@@ -2,6 +2,7 @@
 // Everything the world offers, in one include.
 
 #include "world/cAIBaseObject.h"
+#include "world/cAIDynamicWorld.h"
 #include "world/cAIEnvironment.h"
 #include "world/cAIRandom.h"
 #include "world/cAIReality.h"

@@ -4,15 +4,21 @@
 // To add an option: add its field to Options, a row to OptionTable, and, when it places
 // something, a step to SetUpScenario.
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cinttypes>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "world/cAIDynamicWorld.h"
 #include "world/cAIWorld.h"
@@ -43,6 +49,10 @@ struct Options {
     Shape Castle;
     Shape Structure;
     bool Check = false;
+    bool Bot = false;
+    std::string CommandsFile;
+    int32_t Apples = 0;
+    int32_t Bombs = 0;
     bool Dynamic = false;
 };
 
@@ -108,6 +118,14 @@ const OptionSpec OptionTable[] = {
     {"--castle", "LEVELS,SIZE", [](const char* v, Options& o) { return ParseShape(v, o.Castle); }},
     {"--structure", "LEVELS,SIZE", [](const char* v, Options& o) { return ParseShape(v, o.Structure); }},
     {"--check", nullptr, [](const char*, Options& o) { return o.Check = true; }},
+    {"--bot", nullptr, [](const char*, Options& o) { return o.Bot = true; }},
+    {"--commands", "FILE",
+     [](const char* v, Options& o) {
+         o.CommandsFile = v;
+         return !o.CommandsFile.empty();
+     }},
+    {"--apples", "N", [](const char* v, Options& o) { return ParseCount(v, o.Apples); }},
+    {"--bombs", "N", [](const char* v, Options& o) { return ParseCount(v, o.Bombs); }},
     {"--dynamic", nullptr, [](const char*, Options& o) { return o.Dynamic = true; }},
 };
 
@@ -134,6 +152,55 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         }
         if (!found->Parse(value, options)) return false;
     }
+    // Words need a bot to go to.
+    return options.CommandsFile.empty() || options.Bot;
+}
+
+// ------------------------------------------------------------ the command file
+
+// One line per tick: the words written into the bot's slots before that tick, e.g.
+// "MOVE TURNLEFT KICK". A blank line is a tick without words. "40* MOVE" stands for 40 such
+// lines. Lines starting with '#' are comments and stand for no tick.
+using CommandScript = std::vector<std::vector<std::string>>;
+
+bool ReadCommandScript(const std::string& file, CommandScript& script, std::string& error) {
+    std::ifstream in(file);
+    if (!in) {
+        error = file + ": cannot be read";
+        return false;
+    }
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        std::istringstream fields(line);
+        std::string first;
+        if (!(fields >> first)) {
+            script.emplace_back();
+            continue;
+        }
+        if (first[0] == '#') continue;
+        uint64_t repeat = 1;
+        std::vector<std::string> tick;
+        if (first.back() == '*') {
+            if (!ParseUnsigned(first.substr(0, first.size() - 1).c_str(), 1000000, repeat) || repeat == 0) {
+                error = file + ":" + std::to_string(number) + ": bad repeat count '" + first + "'";
+                return false;
+            }
+        } else {
+            tick.push_back(first);
+        }
+        for (std::string word; fields >> word;) tick.push_back(word);
+        for (const std::string& word : tick) {
+            if (AIBot::SlotOfWord(word) == AIBotSlot::None) {
+                error = file + ":" + std::to_string(number) + ": unknown word '" + word + "'";
+                return false;
+            }
+        }
+        if (script.size() + repeat > 100000000) {
+            error = file + ": too many ticks";
+            return false;
+        }
+        script.insert(script.end(), repeat, tick);
+    }
     return true;
 }
 
@@ -147,7 +214,34 @@ void PlaceKind(AIThingList& list, ThingKind kind, int32_t count) {
     for (int32_t i = 0; i < count; ++i) list.CreateThing(kind);
 }
 
-void SetUpScenario(AIEnvironment& env, const Options& o) {
+// The user's bot as the window makes it at start: a Questrel bot that makes no plans of its own.
+// Its making makes the first squad and the two nets.
+AIQuestrel* MakeUserBot(AIThingList& list) {
+    auto* bot = dynamic_cast<AIQuestrel*>(list.CreateThing(tkQuestrelBot));
+    if (bot) bot->Controlled = true;
+    return bot;
+}
+
+// A square cluster of bombs from the factory at the middle, one unit apart, on the land. They
+// wait for a blast: their fuses are put out of reach, so that the cluster goes off as a chain
+// from wherever a blast first reaches it (the bot's "BOMB", a weapon).
+constexpr int32_t FuseOutOfReach = INT32_MAX;
+
+void PlaceBombCluster(AIThingList& list, int32_t count) {
+    const int32_t side = static_cast<int32_t>(std::ceil(std::sqrt(static_cast<double>(count))));
+    for (int32_t i = 0; i < count; ++i) {
+        auto* bomb = dynamic_cast<AIBomb*>(list.CreateThing(tkBomb));
+        if (!bomb) return;
+        const float x = static_cast<float>(i % side) - static_cast<float>(side - 1) / 2;
+        const float y = static_cast<float>(i / side) - static_cast<float>(side - 1) / 2;
+        bomb->Position->SetLocation(x, y, 0);
+        bomb->FuseTime = FuseOutOfReach;
+    }
+}
+
+// Returns the user's bot when --bot asked for one (null when the world refused it).
+AIQuestrel* SetUpScenario(AIEnvironment& env, const Options& o) {
+    AIQuestrel* bot = o.Bot ? MakeUserBot(*env.ThingList) : nullptr;
     PlaceKind(*env.ThingList, tkBrick, o.Bricks);
     PlaceKind(*env.ThingList, tkBall, o.Balls);
     PlaceKind(*env.ThingList, tkAppleTree, o.Trees);
@@ -159,15 +253,84 @@ void SetUpScenario(AIEnvironment& env, const Options& o) {
     PlaceKind(*env.ThingList, tkQuestrelBot, o.Questrels);
     if (o.Castle.Given) env.BuildCastle(o.Castle.Levels, OriginX, OriginY, o.Castle.Size);
     if (o.Structure.Given) env.BuildStructure(o.Structure.Levels, OriginX, OriginY, o.Structure.Size);
+    PlaceKind(*env.ThingList, tkApple, o.Apples);
+    PlaceBombCluster(*env.ThingList, o.Bombs);
+    return bot;
 }
 
 // -------------------------------------------------------------------- the run
 
-// One frame as the window runs it, without the mirror.
-void Frame(AIReality& reality) {
+// What the run made and heard, gathered from the new things of every frame.
+struct RunLog {
+    std::map<ThingKind, int64_t> Made;
+    std::map<int32_t, int64_t> Sounds;
+    std::string Goals;  // JSON objects: the tick and where the balls are right after the goal
+    int64_t Jumps = 0;
+    float TopH = 0;
+};
+
+std::string Real(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", static_cast<double>(value));
+    return text;
+}
+
+std::string PlaceJson(const AIPosition& p) { return "[" + Real(p.X) + "," + Real(p.Y) + "," + Real(p.H) + "]"; }
+
+void LogArrivals(const AIThingList& list, int32_t tick, RunLog& log) {
+    for (int32_t i = 0; i < list.Arrived->Count(); ++i) {
+        const AIThing* t = list.Arrived->Thing(i);
+        log.Made[t->Kind] += 1;
+        const auto* vibe = dynamic_cast<const AIVibe*>(t);
+        if (!vibe) continue;
+        log.Sounds[vibe->SoundIndex] += 1;
+        if (vibe->SoundIndex != 23) continue;
+        std::string balls;
+        for (int32_t j = 0; j < list.Present->Count(); ++j)
+            if (list.Present->Thing(j)->Kind == tkBall)
+                balls += (balls.empty() ? "" : ",") + PlaceJson(*list.Present->Thing(j)->Position);
+        log.Goals += std::string(log.Goals.empty() ? "" : ",") + "{\"tick\":" + std::to_string(tick) +
+                     ",\"balls\":[" + balls + "]}";
+    }
+}
+
+// One frame as the window runs it, without the mirror. The words for this tick go into the
+// bot's slots first, as the keyboard writes them between ticks.
+void Frame(AIReality& reality, AIQuestrel* bot, const std::vector<std::string>* words, RunLog& log) {
+    int32_t lastJump = bot ? bot->LastJumpTick : 0;
+    if (bot && words)
+        for (const std::string& word : *words) bot->SetCommand(word);
     reality.Tick();
+    if (bot) {
+        if (bot->LastJumpTick != lastJump) log.Jumps += 1;
+        log.TopH = std::max(log.TopH, bot->Position->H);
+    }
+    LogArrivals(*reality.Environment->ThingList, reality.TickCount, log);
     reality.Environment->ThingList->PurgeDeparted();
     reality.Environment->ThingList->ClearArrived();
+}
+
+template <typename Key>
+std::string TallyJson(const std::map<Key, int64_t>& tally, std::string (*name)(Key)) {
+    std::string json = "{";
+    for (const auto& [key, count] : tally)
+        json += (json.size() > 1 ? ",\"" : "\"") + name(key) + "\":" + std::to_string(count);
+    return json + "}";
+}
+
+// Everything the run adds to the line beyond the counts, the scores and the digest.
+std::string RunJson(const RunLog& log, AIQuestrel* bot) {
+    std::string json = ",\"made\":" + TallyJson<ThingKind>(log.Made, [](ThingKind k) { return std::string(KindName(k)); }) +
+                       ",\"sounds\":" + TallyJson<int32_t>(log.Sounds, [](int32_t s) { return std::to_string(s); }) +
+                       ",\"goals\":[" + log.Goals + "]";
+    if (bot) {
+        const AIThing* held = bot->HeldThing();
+        json += ",\"bot\":{\"at\":" + PlaceJson(*bot->Position) + ",\"direction\":" + Real(bot->Position->Direction) +
+                ",\"health\":" + std::to_string(bot->Health) + ",\"dead\":" + (bot->IsDead() ? "true" : "false") +
+                ",\"holding\":\"" + (held ? KindName(held->Kind) : "") + "\",\"jumps\":" + std::to_string(log.Jumps) +
+                ",\"top_h\":" + Real(log.TopH) + "}";
+    }
+    return json;
 }
 
 std::string CountsJson(const AIThingList& list) {
@@ -199,7 +362,20 @@ int Run(const Options& o) {
     uint64_t seed = o.SeedGiven ? o.Seed
                                 : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     SeedRandom(seed);
-    SetUpScenario(*reality->Environment, o);
+    CommandScript script;
+    if (!o.CommandsFile.empty()) {
+        std::string error;
+        if (!ReadCommandScript(o.CommandsFile, script, error)) {
+            std::fprintf(stderr, "questrel-sim: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    AIQuestrel* userBot = SetUpScenario(*reality->Environment, o);
+    // The bot may leave the world (eaten, blown up and decayed): it is followed through a link.
+    AILink* botLink = reality->Environment->Links->NewLink();
+    botLink->LinkTo(userBot);
+    const auto currentBot = [botLink] { return dynamic_cast<AIQuestrel*>(botLink->TargetThing()); };
+    RunLog log;
 
     if (o.Check) {
         std::string broken = ValidateWorld();
@@ -212,7 +388,8 @@ int Run(const Options& o) {
     for (int64_t t = 1; t <= o.Ticks; ++t) {
         // The window's "Dynamic World" button: the populations are topped up before each tick.
         if (o.Dynamic) RunDynamicWorld(*reality);
-        Frame(*reality);
+        const size_t line = static_cast<size_t>(t - 1);
+        Frame(*reality, currentBot(), line < script.size() ? &script[line] : nullptr, log);
         if (!o.Check) continue;
         std::string broken = ValidateWorld();
         if (!broken.empty()) {
@@ -223,10 +400,11 @@ int Run(const Options& o) {
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 
     std::printf("{\"seed\":%" PRIu64 ",\"ticks\":%" PRId64 ",\"tick_count\":%" PRId32 ",\"counts\":%s,\"scores\":%s,\"hash\":\"%016" PRIx64
-                "\",\"ms_per_tick\":%.4f}\n",
+                "\",\"ms_per_tick\":%.4f%s}\n",
                 seed, o.Ticks, reality->TickCount, CountsJson(*reality->Environment->ThingList).c_str(),
                 ScoresJson(*reality->Environment->ThingList).c_str(), WorldHash(),
-                o.Ticks > 0 ? ms / static_cast<double>(o.Ticks) : 0.0);
+                o.Ticks > 0 ? ms / static_cast<double>(o.Ticks) : 0.0,
+                RunJson(log, currentBot()).c_str());
     return 0;
 }
 

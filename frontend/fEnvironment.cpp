@@ -1,0 +1,495 @@
+// The main window.
+//   1. building the window: run controls, layout, clock
+//   2. start-up: assets, world, mirrors, camera, the first ball
+//   3. the frame step and the progress step
+//   4. the clock: controls, GO, STOP, time modes, speed
+//   5. shut-down
+
+#include "frontend/fEnvironment.h"
+
+#include "frontend/fAssets.h"
+#include "frontend/fMirror.h"
+#include "scene/Scene.h"
+#include "scene/SceneViewer.h"
+#include "world/cAIWorld.h"
+
+#include <QtGui/QCloseEvent>
+#include <QtGui/QFont>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
+#include <QtGui/QShowEvent>
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QSlider>
+#include <QtWidgets/QSplitter>
+#include <QtWidgets/QStatusBar>
+#include <QtCore/QTimer>
+
+
+// ---------------------------------------------------------------------------------------------
+// 1. Building the window
+
+TfmEnvironment::TfmEnvironment(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName("fmEnvironment");
+    setWindowTitle("Vivarix");
+    Scene = std::make_unique<TScene>();
+    SceneMirror = std::make_unique<TSceneMirror>(*Scene);
+    CreateRunControls();
+    CreateLayout();
+    CreateClock();
+    StartWorld();
+}
+
+namespace {
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, const char* hint, bool bold)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    if (hint)
+        button->setToolTip(hint);
+    if (bold) {
+        QFont font = button->font();
+        font.setBold(true);
+        button->setFont(font);
+    }
+    // Clicks must not leave the keyboard focus on the button: the keys steer the bot.
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+QLabel* MakePanel(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* panel = new QLabel(caption, parent);
+    panel->setObjectName(name);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel->setAlignment(Qt::AlignCenter);
+    panel->setMinimumWidth(56);
+    return panel;
+}
+
+} // namespace
+
+void TfmEnvironment::CreateRunControls()
+{
+    Panel2 = new QWidget(this);
+    Panel2->setObjectName("Panel2");
+    Panel2->setFixedHeight(45);
+
+    btnGo = MakeButton(Panel2, "btnGo", "GO", "Start time.", true);
+    btnStop = MakeButton(Panel2, "btnStop", "STOP", "Stop time.", true);
+    radTicking = new QRadioButton("Ticking", Panel2);
+    radTicking->setObjectName("radTicking");
+    radTicking->setToolTip("Set time to ticking mode if you want to pause between each round.");
+    radTicking->setFocusPolicy(Qt::NoFocus);
+    radFlowing = new QRadioButton("Flowing", Panel2);
+    radFlowing->setObjectName("radFlowing");
+    radFlowing->setToolTip("Flowing time mode sets the planet running until you press stop.");
+    radFlowing->setFocusPolicy(Qt::NoFocus);
+
+    trackSpeed = new QSlider(Qt::Horizontal, Panel2);
+    trackSpeed->setObjectName("trackSpeed");
+    trackSpeed->setToolTip("Speed between each clock tick.");
+    trackSpeed->setRange(1, 500);
+    trackSpeed->setSingleStep(2);
+    trackSpeed->setTickInterval(50);
+    trackSpeed->setTickPosition(QSlider::NoTicks);
+    trackSpeed->setValue(50);
+    trackSpeed->setMinimumWidth(150);
+    laBspeed = new QLabel("fast", Panel2);
+    laBspeed->setObjectName("laBspeed");
+    Label1 = new QLabel("slow", Panel2);
+    Label1->setObjectName("Label1");
+    labRoundTime = new QLabel("100ms", Panel2);
+    labRoundTime->setObjectName("labRoundTime");
+    labRoundTime->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+
+    panRealityTime = MakePanel(Panel2, "panRealityTime", "Time:");
+    panRealityTime1 = MakePanel(Panel2, "panRealityTime1", "0");
+    panRealityTime1->setMinimumWidth(80);
+
+    btnExit = MakeButton(Panel2, "btnExit", "EXIT", nullptr, false);
+
+    auto* speed = new QGridLayout;
+    speed->setContentsMargins(0, 0, 0, 0);
+    speed->setVerticalSpacing(0);
+    speed->addWidget(laBspeed, 0, 0);
+    speed->addWidget(trackSpeed, 0, 1);
+    speed->addWidget(Label1, 0, 2);
+    speed->addWidget(labRoundTime, 1, 1);
+
+    auto* modes = new QVBoxLayout;
+    modes->setContentsMargins(0, 0, 0, 0);
+    modes->setSpacing(0);
+    modes->addWidget(radTicking);
+    modes->addWidget(radFlowing);
+
+    auto* bar = new QHBoxLayout(Panel2);
+    bar->setContentsMargins(4, 2, 4, 2);
+    bar->addWidget(btnGo);
+    bar->addWidget(btnStop);
+    bar->addLayout(modes);
+    bar->addLayout(speed);
+    bar->addWidget(panRealityTime);
+    bar->addWidget(panRealityTime1);
+    bar->addStretch(1);
+    bar->addWidget(btnExit);
+
+    connect(btnGo, &QPushButton::clicked, this, &TfmEnvironment::btnGoClick);
+    connect(btnStop, &QPushButton::clicked, this, &TfmEnvironment::btnStopClick);
+    connect(btnExit, &QPushButton::clicked, this, &TfmEnvironment::btnExitClick);
+    connect(radTicking, &QRadioButton::clicked, this, &TfmEnvironment::radTickingClick);
+    connect(radFlowing, &QRadioButton::clicked, this, &TfmEnvironment::radFlowingClick);
+    connect(trackSpeed, &QSlider::valueChanged, this, &TfmEnvironment::trackSpeedChange);
+}
+
+void TfmEnvironment::CreateLayout()
+{
+    Panel6 = new QWidget(this);
+    Panel6->setObjectName("Panel6");
+    Panel8 = new QWidget(this);
+    Panel8->setObjectName("Panel8");
+
+    View = new TSceneViewer(*Scene, this);
+    View->setObjectName("GLSceneViewer");
+    View->setFocusPolicy(Qt::StrongFocus);
+    View->setMinimumSize(64, 64);
+
+    PanelHelp = new QWidget(this);
+    PanelHelp->setObjectName("PanelHelp");
+    PanelHelp->hide();  // the help unit shows it when it fills it
+
+    SplitterHelp = new QSplitter(Qt::Horizontal, this);
+    SplitterHelp->setObjectName("SplitterHelp");
+    SplitterHelp->setHandleWidth(6);
+    SplitterHelp->setChildrenCollapsible(false);
+    SplitterHelp->addWidget(View);
+    SplitterHelp->addWidget(PanelHelp);
+    SplitterHelp->setStretchFactor(0, 1);
+    SplitterHelp->setStretchFactor(1, 0);
+
+    auto* central = new QWidget(this);
+    central->setObjectName("Central");
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(Panel2);
+    column->addWidget(Panel6);
+    column->addWidget(SplitterHelp, 1);
+    column->addWidget(Panel8);
+    setCentralWidget(central);
+
+    StatusBar = new QStatusBar(this);
+    StatusBar->setObjectName("StatusBar");
+    StatusPanel = new QLabel(StatusBar);
+    StatusPanel->setObjectName("StatusPanel0");
+    StatusBar->addWidget(StatusPanel, 1);
+    setStatusBar(StatusBar);
+}
+
+void TfmEnvironment::CreateClock()
+{
+    // The clock is enabled in the window's design, so the world runs from the first moment;
+    // the first UpdateClockControls replaces these 10 ms by the reality's interval.
+    RealityClock = new QTimer(this);
+    RealityClock->setObjectName("RealityClock");
+    RealityClock->setTimerType(Qt::PreciseTimer);
+    RealityClock->setInterval(10);
+    connect(RealityClock, &QTimer::timeout, this, &TfmEnvironment::RealityClockTimer);
+    RealityClock->start();
+
+    GLCadencer = new TCadencer(*Scene, this);
+    GLCadencer->setObjectName("GLCadencer");
+    GLCadencer->SetSleepLength(1);
+    GLCadencer->OnProgress = [this](double, double) { GLCadencerProgress(); };
+    SceneMirror->FireClock = GLCadencer;
+}
+
+// ---------------------------------------------------------------------------------------------
+// 2. Start-up
+
+void TfmEnvironment::LoadAssets()
+{
+    WindowAssets = std::make_unique<TAssets>();
+    TAssets& a = *WindowAssets;
+    TMaterialLibrary& library = Scene->Materials();
+    a.LoadTextures(library);
+    a.AttachTemplates(SceneMirror->ModelCube.get(), SceneMirror->BirdModels.get());
+    a.LoadModels();
+    a.BuildNumberTextures(library);
+    a.StartSoundManager();
+    a.CreateSoundPool(64, SceneMirror->SpeakerCube.get());
+    a.LoadSounds();
+
+    TModelSet& m = SceneMirror->Models;
+    m.SpiritModel = &a.SpiritModel;
+    m.SpiritModelX = &a.SpiritModelX;
+    m.FoodModel = &a.FoodModel;
+    m.TreeModel = &a.TreeModel;
+    m.BombModel = &a.BombModel;
+    m.ShellModel = &a.ShellModel;
+    m.ExplosionModel = &a.ExplosionModel;
+    m.CrabModel = &a.CrabModel;
+    m.HawkModel = &a.HawkModel;
+    m.GrazerModel = &a.GrazerModel;
+    m.TrexModel = &a.TrexModel;
+    m.WeaponModel = &a.WeaponModel;
+    m.BirdFlap1 = &a.BirdFlap1;
+    m.BirdFlap2 = &a.BirdFlap2;
+    m.BirdFlap3 = &a.BirdFlap3;
+    m.BirdFlap4 = &a.BirdFlap4;
+    m.BirdSit = &a.BirdSit;
+    m.BirdDead = &a.BirdDead;
+    SceneMirror->PlaySound = [this](int32_t index, const AIPosition& at) { WindowAssets->PlaySound(index, at); };
+    SceneMirror->NetMaterialName = [this](int32_t score, bool red) {
+        return WindowAssets->NumberMaterial(Scene->Materials(), score, red);
+    };
+}
+
+void TfmEnvironment::StartWorld()
+{
+    // Without a window manager nobody maximises: start at the screen's size all the same.
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        resize(screen->availableGeometry().size());
+    setWindowState(windowState() | Qt::WindowMaximized);
+    LoadAssets();
+
+    reality = std::make_unique<AIReality>();
+    environment = reality->Environment.get();
+
+    CameraPosition = std::make_unique<AIPosition>(nullptr);
+    CameraGoal = std::make_unique<AIPosition>(nullptr);
+    CameraFocus = std::make_unique<AIPosition>(nullptr);
+    CameraPosition->SetLocation(10, 10, 10);
+    CameraGoal->SetLocation(5, 5, 5);
+
+    FollowLink = environment->Links->NewLink();
+    UserBotLink = environment->Links->NewLink();
+
+    auto* bot = static_cast<AIQuestrel*>(environment->ThingList->CreateThing(tkQuestrelBot));
+    if (bot)
+        bot->Controlled = true;
+    SetUserBot(bot);
+    BotControl = true;
+
+    TCrossover* first = SceneMirror->MirrorNewThings(*environment->ThingList);
+    SceneMirror->CameraTarget = first;
+    if (first && first->Thing)
+        FollowLink->LinkTo(first->Thing);
+
+    // The camera unit sets its mode, lag and distances itself.
+    CameraGoal->SetH(2);
+    CameraFocus->SetH(2);
+
+    SceneMirror->SetLandMaterial("grass");
+    SceneMirror->SetWallMaterial("pond");
+
+    if (AIThing* ball = environment->ThingList->CreateThing(tkBall))
+        ball->Position->CopyFrom(*CameraGoal);
+}
+
+AIQuestrel* TfmEnvironment::UserBot() const
+{
+    if (!UserBotLink || !UserBotLink->IsLinked())
+        return nullptr;
+    return dynamic_cast<AIQuestrel*>(UserBotLink->TargetThing());
+}
+
+void TfmEnvironment::SetUserBot(AIQuestrel* bot)
+{
+    if (!UserBotLink)
+        return;
+    if (bot)
+        UserBotLink->LinkTo(bot);
+    else
+        UserBotLink->ClearTarget();
+}
+
+// ---------------------------------------------------------------------------------------------
+// 3. The frame step and the progress step
+
+void TfmEnvironment::FrameStep()
+{
+    if (DynamicWorldStep)
+        DynamicWorldStep();
+    reality->Tick();
+    SceneMirror->RemoveDeadMirrors(*environment->ThingList);
+    SceneMirror->MirrorNewThings(*environment->ThingList);
+    SceneMirror->UpdateMirrors();
+    if (UpdateCamera)
+        UpdateCamera();
+    GLCadencer->Progress();
+    ShowTickCount();
+    if (BotControl)
+        ShowBotStatus();
+}
+
+void TfmEnvironment::ShowBotStatus()
+{
+    // A bot that has left the world has nothing to say; the panel keeps its last text.
+    if (AIQuestrel* bot = UserBot())
+        StatusPanel->setText(QString::fromStdString(bot->Describe()));
+}
+
+void TfmEnvironment::GLCadencerProgress()
+{
+    if (!isVisible())
+        return;
+    if (isActiveWindow() && PollKeyboard)
+        PollKeyboard();
+    if (UpdateCamera)
+        UpdateCamera();
+    else
+        SceneMirror->PlaceCamera(*CameraPosition);
+    WindowAssets->UpdateListener(*SceneMirror->GLCamera);
+    View->RequestRender();
+}
+
+void TfmEnvironment::RealityClockTimer()
+{
+    FrameStep();
+}
+
+// ---------------------------------------------------------------------------------------------
+// 4. The clock
+
+void TfmEnvironment::UpdateClockControls()
+{
+    RealityClock->setInterval(reality->Interval);
+    trackSpeed->setValue(reality->Interval);
+    const bool running = RealityClock->isActive();
+    btnGo->setEnabled(!running);
+    btnStop->setEnabled(running);
+    radTicking->setChecked(reality->IsTicking());
+    radFlowing->setChecked(reality->IsFlowing());
+    radTicking->setEnabled(!running);
+    radFlowing->setEnabled(!running);
+    labRoundTime->setText(QString::number(RealityClock->interval()) + " ms");
+    ShowTickCount();
+}
+
+void TfmEnvironment::ShowTickCount()
+{
+    panRealityTime1->setText(QString::number(reality->TickCount));
+}
+
+void TfmEnvironment::StartTime()
+{
+    if (reality->IsFlowing())
+        RealityClock->start();
+    else
+        FrameStep();
+}
+
+void TfmEnvironment::StopTime()
+{
+    RealityClock->stop();
+    UpdateClockControls();
+}
+
+void TfmEnvironment::FocusView()
+{
+    if (View)
+        View->setFocus(Qt::OtherFocusReason);
+}
+
+void TfmEnvironment::btnGoClick()
+{
+    StartTime();
+    UpdateClockControls();
+    FocusView();
+}
+
+void TfmEnvironment::btnStopClick()
+{
+    StopTime();
+    FocusView();
+}
+
+void TfmEnvironment::btnExitClick()
+{
+    StopTime();
+    close();
+}
+
+void TfmEnvironment::radTickingClick()
+{
+    reality->SetTicking();
+    UpdateClockControls();
+    FocusView();
+}
+
+void TfmEnvironment::radFlowingClick()
+{
+    reality->SetFlowing();
+    UpdateClockControls();
+    FocusView();
+}
+
+void TfmEnvironment::trackSpeedChange(int position)
+{
+    reality->Interval = position;
+    UpdateClockControls();
+    FocusView();
+}
+
+void TfmEnvironment::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (Shown)
+        return;
+    Shown = true;
+    GLCadencer->SetEnabled(true);
+    UpdateClockControls();
+    FocusView();
+}
+
+void TfmEnvironment::closeEvent(QCloseEvent* event)
+{
+    // Time stops before the window goes, so no frame step runs into a closing window.
+    StopTime();
+    GLCadencer->SetEnabled(false);
+    QMainWindow::closeEvent(event);
+}
+
+// ---------------------------------------------------------------------------------------------
+// 5. Shut-down
+
+TfmEnvironment::~TfmEnvironment()
+{
+    ShutDown();
+}
+
+void TfmEnvironment::ShutDown()
+{
+    if (ShutDownDone)
+        return;
+    ShutDownDone = true;
+    RealityClock->stop();
+    GLCadencer->SetEnabled(false);
+
+    CameraPosition.reset();
+    CameraGoal.reset();
+    CameraFocus.reset();
+    WindowAssets->SoundPool.ClearAll();
+    SceneMirror->ClearMirrors();
+    environment->Links->Remove(FollowLink);
+    FollowLink = nullptr;
+    environment->Links->Remove(UserBotLink);
+    UserBotLink = nullptr;
+    reality.reset();
+    environment = nullptr;
+
+    // The view, the cadencer and the fire draw from the scene: they go before it.
+    delete GLCadencer;
+    GLCadencer = nullptr;
+    delete View;
+    View = nullptr;
+    SceneMirror.reset();
+    WindowAssets.reset();  // its emitters and templates
+    Scene.reset();
+}

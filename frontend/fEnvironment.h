@@ -1,0 +1,145 @@
+#pragma once
+// The main window: it owns the world, drives it with its clock and mirrors it into the 3D view.
+//
+// Layout (top to bottom): Panel2, the run-control bar; Panel6, room for the upper toolbar; the
+// 3D view with SplitterHelp and PanelHelp at its right; Panel8, room for the lower toolbar;
+// StatusBar. Other units of frontend/ fill the empty panels and plug their steps into the hooks
+// below; the clock, the frame step, start-up and shut-down live here.
+
+#include <QtWidgets/QMainWindow>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QSplitter;
+class QStatusBar;
+class QTimer;
+class QWidget;
+
+class AIEnvironment;
+class AILink;
+class AIPosition;
+class AIQuestrel;
+class AIReality;
+class AIThing;
+class TAssets;
+class TCadencer;
+class TCrossover;
+class TScene;
+class TSceneMirror;
+class TSceneViewer;
+
+class TfmEnvironment : public QMainWindow {
+    Q_OBJECT
+public:
+    /// Builds the window and the world (FormCreate). One main window per run: it makes the
+    /// one reality. The window is shown by the caller.
+    explicit TfmEnvironment(QWidget* parent = nullptr);
+    /// Shut-down (FormDestroy): frees the mirrors before the world they show.
+    ~TfmEnvironment() override;
+
+    // --- The world (owned here; reached by the other front-end units) ---------------------
+    std::unique_ptr<AIReality> reality;
+    AIEnvironment* environment = nullptr;  ///< the reality's, not owned
+    /// The bot the keyboard steers, or none once it has left the world (held through a link).
+    AIQuestrel* UserBot() const;
+    /// Points the keyboard at a bot (none forgets the old one).
+    void SetUserBot(AIQuestrel* bot);
+    /// True while the keyboard drives UserBot rather than the camera.
+    bool BotControl = true;
+
+    // --- The scene, its mirror and the assets (all live as long as the window) --------------
+    TScene& GLScene() const { return *Scene; }
+    /// The stage, Crossovers and CameraTarget.
+    TSceneMirror& Mirror() const { return *SceneMirror; }
+    /// Textures, templates, number textures and the sound pool.
+    TAssets& Assets() const { return *WindowAssets; }
+    /// The 3D view (a child widget).
+    TSceneViewer* View = nullptr;
+    /// Moves the scene on in time and runs GLCadencerProgress continuously.
+    TCadencer* GLCadencer = nullptr;
+
+    // --- The camera's positions (the camera unit moves them) ------------------------------
+    std::unique_ptr<AIPosition> CameraPosition;
+    std::unique_ptr<AIPosition> CameraGoal;
+    std::unique_ptr<AIPosition> CameraFocus;
+    /// Follows the user's bot made at start-up; owned by the environment's Links.
+    AILink* FollowLink = nullptr;
+
+    // --- Hooks for the units of later steps; empty ones do nothing -------------------------
+    /// Frame step 1; the toolbar unit sets it and runs the dynamic world while its button is down.
+    std::function<void()> DynamicWorldStep;
+    /// Frame step 6 and the progress step: the camera step (UpdateCamera).
+    std::function<void()> UpdateCamera;
+    /// The progress step, while the window is active: PollKeyboard.
+    std::function<void()> PollKeyboard;
+
+    // --- Run control: public for tests and the other units -----------------------------------
+    QTimer* RealityClock = nullptr;
+    QPushButton* btnGo = nullptr;
+    QPushButton* btnStop = nullptr;
+    QPushButton* btnExit = nullptr;
+    QRadioButton* radTicking = nullptr;
+    QRadioButton* radFlowing = nullptr;
+    QSlider* trackSpeed = nullptr;
+    QLabel* laBspeed = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* labRoundTime = nullptr;
+    QLabel* panRealityTime = nullptr;
+    QLabel* panRealityTime1 = nullptr;
+    QStatusBar* StatusBar = nullptr;
+    QLabel* StatusPanel = nullptr;  ///< the status bar's one panel
+
+    QWidget* Panel2 = nullptr;     ///< run-control bar
+    QWidget* Panel6 = nullptr;     ///< upper toolbar's place
+    QWidget* Panel8 = nullptr;     ///< lower toolbar's place
+    QWidget* PanelHelp = nullptr;  ///< help panel's place
+    QSplitter* SplitterHelp = nullptr;
+
+    /// One tick of the world and everything that follows it. Between events only; never from
+    /// inside a world operation.
+    void FrameStep();
+    void UpdateClockControls();
+    void ShowTickCount();
+    /// GO: runs the clock in flowing mode, else one frame step.
+    void StartTime();
+    /// STOP, EXIT: the clock stops.
+    void StopTime();
+    /// The cadencer's progress event: keyboard, camera, listener, then a render request (the
+    /// view draws at most once per display frame, however often this runs).
+    void GLCadencerProgress();
+    /// Gives the keyboard focus back to the 3D view.
+    void FocusView();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateRunControls();
+    void CreateLayout();
+    void CreateClock();
+    void LoadAssets();
+    void StartWorld();
+    void ShutDown();
+
+    void btnGoClick();
+    void btnStopClick();
+    void btnExitClick();
+    void radTickingClick();
+    void radFlowingClick();
+    void trackSpeedChange(int position);
+    void RealityClockTimer();
+    void ShowBotStatus();
+
+    std::unique_ptr<TScene> Scene;
+    std::unique_ptr<TSceneMirror> SceneMirror;
+    std::unique_ptr<TAssets> WindowAssets;
+    AILink* UserBotLink = nullptr;  ///< owned by the environment's Links
+    bool Shown = false;
+    bool ShutDownDone = false;
+};

@@ -1,0 +1,137 @@
+// questrel-sim driving the user's bot from a command file: a whole day of walking, turning,
+// jumping, a goal, a meal and a chain of bombs, all headless; and the files it refuses.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// questrel-sim is built beside the test binary.
+fs::path SimPath() { return fs::read_symlink("/proc/self/exe").parent_path() / "questrel-sim"; }
+fs::path DataPath(const char* name) { return fs::path(__FILE__).parent_path() / "data" / name; }
+
+struct SimRun {
+    int status = -1;
+    std::string output;
+};
+
+SimRun RunSim(const std::string& arguments) {
+    SimRun run;
+    const std::string command = SimPath().string() + " " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    std::array<char, 4096> buffer;
+    for (size_t n; (n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) run.output.append(buffer.data(), n);
+    const int raw = pclose(pipe);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return run;
+}
+
+// The first capture of the pattern in the text, or "" when it does not match.
+std::string Capture(const std::string& text, const std::string& pattern, int group = 1) {
+    std::smatch m;
+    return std::regex_search(text, m, std::regex(pattern)) ? m[group].str() : "";
+}
+
+double Number(const std::string& text, const std::string& pattern, int group = 1) {
+    const std::string found = Capture(text, pattern, group);
+    EXPECT_FALSE(found.empty()) << "no match for " << pattern << " in " << text;
+    return found.empty() ? -1e9 : std::stod(found);
+}
+
+TEST(SimBotDay, CommandFileWalksScoresEatsAndClearsTheBombCluster) {
+    ASSERT_TRUE(fs::exists(SimPath())) << SimPath();
+    const SimRun run = RunSim("--seed 5 --bot --balls 1 --apples 1 --bombs 9 --ticks 700 --check --commands " +
+                              DataPath("bot-day.txt").string());
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string& out = run.output;
+    const std::string number = "(-?[0-9.]+)";
+
+    // Walked away from its start (it stands within 4 of the origin at first), turned, jumped.
+    const double x = Number(out, "\"bot\":\\{\"at\":\\[" + number + "," + number, 1);
+    const double y = Number(out, "\"bot\":\\{\"at\":\\[" + number + "," + number, 2);
+    EXPECT_GT(std::abs(x) + std::abs(y), 20);
+    EXPECT_NE(Number(out, "\"direction\":" + number), 1.571);
+    EXPECT_GE(Number(out, "\"jumps\":" + number), 1);
+    EXPECT_GT(Number(out, "\"top_h\":" + number), 1);
+    EXPECT_NE(out.find("\"dead\":false"), std::string::npos);
+
+    // Kicked the ball into a net: the score rose and the ball went back above the middle.
+    EXPECT_GE(Number(out, "\"sounds\":\\{[^}]*\"18\":" + number), 1);
+    EXPECT_EQ(Number(out, "\"sounds\":\\{[^}]*\"23\":" + number), 1);
+    EXPECT_EQ(Capture(out, "\"scores\":\\[([0-9,]+)\\]"), "1,0");
+    const std::string ball = "\"goals\":\\[\\{\"tick\":[0-9]+,\"balls\":\\[\\[" + number + "," + number + "," + number;
+    EXPECT_LE(std::abs(Number(out, ball, 1)), 1);
+    EXPECT_LE(std::abs(Number(out, ball, 2)), 1);
+    EXPECT_GT(Number(out, ball, 3), 5);
+
+    // Ate the apple up.
+    EXPECT_EQ(Number(out, "\"sounds\":\\{[^}]*\"9\":" + number), 1);
+
+    // Threw bombs at the cluster, whose own fuses never run out: every bomb went off as a blast
+    // of the chain, and none is left.
+    const double bombs = Number(out, "\"made\":\\{[^}]*\"bomb\":" + number);
+    EXPECT_GE(bombs, 9 + 2);
+    EXPECT_EQ(Number(out, "\"made\":\\{[^}]*\"explosion\":" + number), bombs);
+    const std::string counts = Capture(out, "\"counts\":\\{([^}]*)\\}");
+    EXPECT_EQ(counts.find("bomb"), std::string::npos) << counts;
+    EXPECT_EQ(counts.find("explosion"), std::string::npos) << counts;
+}
+
+TEST(SimBotDay, RefusesCommandFilesItCannotCarryOut) {
+    const fs::path dir = fs::temp_directory_path() / ("questrel-sim-test-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const auto file = [&dir](const char* name, const char* text) {
+        std::ofstream(dir / name) << text;
+        return (dir / name).string();
+    };
+    struct Case {
+        std::string arguments;
+        std::string message;
+    };
+    const Case table[] = {
+        {"--bot --commands " + file("fly.txt", "MOVE\nKICK FLY\n"), "fly.txt:2: unknown word 'FLY'"},
+        {"--bot --commands " + file("lower.txt", "move\n"), "lower.txt:1: unknown word 'move'"},
+        {"--bot --commands " + file("count.txt", "0* MOVE\n"), "count.txt:1: bad repeat count '0*'"},
+        {"--bot --commands " + (dir / "missing.txt").string(), "missing.txt: cannot be read"},
+        {"--commands " + file("nobot.txt", "MOVE\n"), "usage: questrel-sim"},
+        {"--bombs -3", "usage: questrel-sim"},
+    };
+    for (const Case& c : table) {
+        const SimRun run = RunSim(c.arguments);
+        EXPECT_EQ(run.status, 2) << c.arguments;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << c.arguments << "\n" << run.output;
+    }
+    fs::remove_all(dir);
+}
+
+TEST(SimBotDay, WordsWaitForTheirTickAndRepeatCountsStandForLines) {
+    const fs::path dir = fs::temp_directory_path() / ("questrel-sim-walk-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "a.txt") << "# a comment is no tick\n\n\n30* MOVE\n";
+    {
+        std::ofstream b(dir / "b.txt");
+        b << "\n\n";
+        for (int i = 0; i < 30; ++i) b << "MOVE\n";
+    }
+    const SimRun a = RunSim("--seed 3 --bot --ticks 40 --commands " + (dir / "a.txt").string());
+    const SimRun b = RunSim("--seed 3 --bot --ticks 40 --commands " + (dir / "b.txt").string());
+    const SimRun still = RunSim("--seed 3 --bot --ticks 40");
+    ASSERT_EQ(a.status, 0) << a.output;
+    const std::string hash = "\"hash\":\"([0-9a-f]+)\"";
+    EXPECT_EQ(Capture(a.output, hash), Capture(b.output, hash));
+    EXPECT_NE(Capture(a.output, hash), Capture(still.output, hash));
+    fs::remove_all(dir);
+}
+
+}  // namespace
