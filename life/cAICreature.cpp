@@ -58,17 +58,29 @@ AIThing* AICreature::FocusThing() const
 
 // 2. the hand ----------------------------------------------------------------------------
 
+bool AICreature::CarriedBy(const AIThing* thing) const
+{
+    // Each creature holds one thing, so the line up from here is a chain; the bound only guards
+    // against a ring that some other path might have closed.
+    const AIBaseObject* holder = Position->Holder;
+    for (int32_t steps = 0; holder != nullptr && steps < 1100; ++steps) {
+        if (holder == thing)
+            return true;
+        const auto* carrier = dynamic_cast<const AIThing*>(holder);
+        holder = carrier != nullptr ? carrier->Position->Holder : nullptr;
+    }
+    return false;
+}
+
 void AICreature::TryGrab(AIThing* thing)
 {
     if (thing == nullptr || Holding->IsLinked())
         return;
-    // A creature that took itself into its own hand would be carried in front of itself and
-    // climb away for ever.
-    if (thing == this)
+    // Nobody takes up its own holder, nor itself, nor anyone further up the line of those that
+    // carry it: a ring of carriers would be carried in front of one another and climb away for
+    // ever.
+    if (thing == this || CarriedBy(thing))
         return;
-    if (auto* other = dynamic_cast<AICreature*>(thing))
-        if (other->Holding->IsLinked() && other->Holding->Target == this)
-            return;
     if (thing->Position->Held)
         return;
     if (Position->Distance(*thing->Position) >= 1.5f)

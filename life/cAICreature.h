@@ -31,9 +31,11 @@ public:
     /// The thing of the focus, or null.
     AIThing* FocusThing() const;
     bool IsHolding() const { return Holding->IsLinked(); }
+    /// True when the thing carries this creature, directly or through those that carry it.
+    bool CarriedBy(const AIThing* thing) const;
 
     /// Takes the thing into the hand when the hand is empty, the thing is free, is neither this
-    /// creature nor its holder, and lies within 1.5.
+    /// creature nor one that carries it, and lies within 1.5.
     void TryGrab(AIThing* thing);
     /// TryGrab of the nearest thing within 2.5.
     void Grab();

@@ -55,6 +55,19 @@ TEST_F(Creature, HeldCreatureMayGrabAnythingButItsHolder) {
     EXPECT_EQ(held->HeldThing(), ball);
 }
 
+TEST_F(Creature, NoRingOfCarriersCanClose) {
+    // a holds b, b holds c: c may not take up a, which would close the ring.
+    AICreature* a = MakeCreature(0, 0);
+    AICreature* b = MakeCreature(0.5f, 0);
+    AICreature* c = MakeCreature(0.9f, 0);
+    a->TryGrab(b);
+    b->TryGrab(c);
+    ASSERT_EQ(b->HeldThing(), c);
+    c->TryGrab(a);
+    EXPECT_FALSE(c->IsHolding());
+    EXPECT_FALSE(a->Position->Held);
+}
+
 TEST_F(Creature, GrabSearchesFartherThanItCanReach) {
     AICreature* c = MakeCreature(0, 0);
     AIBall* far = MakeBall(2.0f, 0);
