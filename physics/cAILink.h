@@ -16,9 +16,13 @@ public:
     AIBaseObject* Target = nullptr;  ///< not owned; trusted only while IsLinked
 
     bool IsLinked() const { return TargetId != -1; }
+    /// Stores the source's id.
     void SetSourceId(int64_t id);
+    /// Points at the object (not owned) and takes its id; a null object leaves the link free.
     void SetTarget(AIBaseObject* object);
+    /// Frees the link.
     void ClearTarget();
+    /// Forgets the source.
     void ClearSource();
 };
 
@@ -31,6 +35,7 @@ public:
     int32_t TargetKind() const;
     /// The target as a thing when linked, else null.
     AIThing* TargetThing() const;
+    /// Not IsLinked.
     bool IsFree() const { return !IsLinked(); }
     /// Takes hold of the thing unless it is held already; marks it Held by this link's Source.
     void Hold(AIThing* thing);
@@ -44,12 +49,15 @@ class AIAttachment : public AILink {};
 /// Owning container of links.
 class TLinkContainer : public AIBaseContainer {
 public:
+    /// Bound to the environment that owns the container.
     explicit TLinkContainer(AIEnvironment* environment);
+    /// The link at the index, still owned by the container.
     TLinkObject* Link(int32_t index) const { return static_cast<TLinkObject*>(Item(index)); }
 };
 
 class AILinkContainer : public TLinkContainer {
 public:
+    /// Bound to the environment that owns the container.
     explicit AILinkContainer(AIEnvironment* environment);
     /// A new sourceless link, owned by this container.
     AILink* NewLink();
@@ -61,6 +69,7 @@ public:
 
 class AIAttachmentContainer : public AILinkContainer {
 public:
+    /// Bound to the environment that owns the container.
     explicit AIAttachmentContainer(AIEnvironment* environment);
     /// A new attachment from the source, owned by this container.
     AIAttachment* NewAttachment(AIBaseObject* source);

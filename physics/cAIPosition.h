@@ -20,10 +20,15 @@ public:
     float DY = 0;
     float DH = 0;
 
+    /// Copies the three components; the source stays its owner's.
     void Assign(const AIForce& source);
+    /// Sets the three components.
     void SetComponents(float dX, float dY, float dH);
+    /// cos(yaw) m, sin(yaw) m and cos(pitch) sin(pitch) m: the horizontal part is not shortened.
     void SetPolar(float yaw, float pitch, float magnitude);
+    /// Adds the vector that SetPolar would set.
     void AddPolar(float yaw, float pitch, float magnitude);
+    /// Adds cos(yaw) m and sin(yaw) m to DX and DY.
     void AddHorizontal(float yaw, float magnitude);
     /// Adds each non-zero component of the other force.
     void Add(const AIForce& other);
@@ -31,17 +36,26 @@ public:
     void AddComponents(float dX, float dY, float dH);
     /// Adds each non-zero component of the other force divided by the divisor.
     void AddDivided(const AIForce& other, float divisor);
+    /// All three components to 0.
     void Clear();
+    /// Multiplies all three components.
     void Scale(float factor);
     /// |DX| + |DY| + |DH|, not the Euclidean length.
     float Magnitude() const;
+    /// |DX| + |DY|.
     float HorizontalMagnitude() const;
+    /// Negates DX (a wall was met along X).
     void ReverseX();
+    /// Negates DY.
     void ReverseY();
 
+    /// "dX: ..., dY: ..., dH: ..." with one decimal.
     std::string Describe() const override;
+    /// Base lines, then DX, DY, DH in the 23-character scientific form.
     void WriteToText(std::ostream& out) const override;
+    /// Reads what WriteToText wrote; false on malformed or truncated text.
     bool ReadFromText(std::istream& in) override;
+    /// Feeds the three components into the digest.
     void HashFields(AIWorldHasher& h) const;
 };
 
@@ -69,38 +83,59 @@ public:
 
     /// Copies X, Y, H and Direction only.
     void CopyFrom(const AIPosition& source);
+    /// SetX, SetY, SetH in this order.
     void SetLocation(float x, float y, float h);
     /// Clamps to the walls; each correction reverses the velocity's X component.
     void SetX(float value);
+    /// Clamps to the walls; each correction reverses the velocity's Y component.
     void SetY(float value);
     /// Clamps to [0, 1024]; the velocity is not touched.
     void SetH(float value);
     /// Wraps into [0, 2 pi); a non-finite angle stores 0.
     void SetDirection(float angle);
+    /// SetX(X + delta), with its clamping.
     void AddX(float delta);
+    /// SetY(Y + delta), with its clamping.
     void AddY(float delta);
+    /// SetH(H + delta), with its clamping.
     void AddH(float delta);
     /// For each non-zero argument, in the order X, Y, H.
     void Shift(float dX, float dY, float dH);
+    /// Moves X and then Y along the angle, each through its clamping setter (so it slides on walls).
     void MoveInDirection(float angle, float distance);
+    /// MoveInDirection along the heading; negative distances move backwards.
     void MoveForward(float distance);
+    /// One degree towards lower headings.
     void TurnLeft();
+    /// One degree towards higher headings.
     void TurnRight();
+    /// The angle towards lower headings.
     void TurnLeftBy(float angle);
+    /// The angle towards higher headings.
     void TurnRightBy(float angle);
+    /// Heads towards the other position (atan2 of the Y and X differences).
     void FaceTowards(const AIPosition& other);
+    /// |X - value|.
     float DistanceX(float value) const;
+    /// |H - value|.
     float DistanceH(float value) const;
+    /// Planar distance, from the two differences rounded to float.
     float DistanceXY(const AIPosition& other) const;
     /// Planar distance plus the height difference: the measure of every reach and radius test.
     float Distance(const AIPosition& other) const;
+    /// Moves X and Y towards the target's by at most the step each, through the clamping setters.
     void ApproachXY(const AIPosition& target, float step);
+    /// Moves H towards the target height by at most the step.
     void ApproachH(float target, float step);
+    /// Stores the solid flag, the mass and the three sizes.
     void SetShape(bool solid, float mass, float sizeX, float sizeY, float sizeH);
     /// As SetShape with Mass := Volume.
     void SetBox(bool solid, float sizeX, float sizeY, float sizeH);
+    /// SizeX x SizeY x SizeH.
     float Volume() const;
+    /// Adds the delta to the three sizes; the mass stays.
     void Grow(float delta);
+    /// Takes the delta off the three sizes; the mass stays.
     void Shrink(float delta);
     float MinX() const { return X; }
     float MaxX() const { return X + SizeX; }
@@ -109,6 +144,7 @@ public:
     float MinH() const { return H; }
     float MaxH() const { return H + SizeH; }
 
+    /// "X: ..., Y: ..., H: ..., D: ..., M: ..., V: ..., A: ..." with two decimals.
     std::string Describe() const override;
     /// Base lines, then Direction, X, Y, H in the 23-character scientific form.
     void WriteToText(std::ostream& out) const override;

@@ -34,6 +34,7 @@ public:
     TActiveObject* Owner = nullptr;  ///< the creator, not owned
     TCrossover* Crossover = nullptr;  ///< set and cleared by the front end only
 
+    /// "UNDEFINED"; things describe their position.
     std::string Describe() const override;
     /// Writes Id and Tag, one decimal line each. Overriders write their parent's lines first.
     virtual void WriteToText(std::ostream& out) const;
@@ -54,6 +55,7 @@ using TStringList = std::vector<std::pair<std::string, TActiveObject*>>;
 /// Duplicates are allowed. An owning list frees an item when it is removed, cleared or destroyed.
 class TActiveList : public TActiveObject {
 public:
+    /// Empty, with no cursor. An owning list frees what it holds.
     explicit TActiveList(bool ownsItems);
     ~TActiveList() override;
 
@@ -66,18 +68,27 @@ public:
     void Remove(TActiveObject* item);
     /// Takes out the first occurrence without ever freeing it (the caller takes the item over).
     TActiveObject* Extract(TActiveObject* item);
+    /// Index of the first occurrence, or -1.
     int32_t IndexOf(const TActiveObject* item) const;
     bool Contains(const TActiveObject* item) const { return IndexOf(item) >= 0; }
+    /// The member at the index (0 .. Count - 1), still owned as before.
     TActiveObject* Item(int32_t index) const { return Items[static_cast<size_t>(index)]; }
+    /// Number of members.
     int32_t Count() const { return static_cast<int32_t>(Items.size()); }
     /// Empties the list; frees every member when the list owns them.
     void Clear();
 
+    /// Cursor to the first member; false (cursor cleared) on an empty list.
     bool First();
+    /// Cursor to the last member; false (cursor cleared) on an empty list.
     bool Last();
+    /// Cursor one on; from a cursor not in the list, to the first member. False at the end.
     bool Next();
+    /// Cursor one back; false at the start and from a cursor not in the list.
     bool Previous();
+    /// Next, wrapping to the first member.
     bool NextOrFirst();
+    /// Previous, wrapping to the last member.
     bool PreviousOrLast();
 
     /// Every member's Describe followed by CR LF.
@@ -93,6 +104,7 @@ protected:
 /// Owning list bound to its environment.
 class AIBaseContainer : public TActiveList {
 public:
+    /// Owns what is added; the environment is not owned.
     explicit AIBaseContainer(AIEnvironment* environment);
     /// Appends one line (Describe, member) per member.
     virtual void ListInto(TStringList& list) const;
@@ -103,6 +115,7 @@ public:
 /// Non-owning list bound to the object that holds it. Whoever frees a member takes it out first.
 class AIReferenceList : public TActiveList {
 public:
+    /// Never owns its members; the owner is not owned either.
     explicit AIReferenceList(TActiveObject* owner);
     /// Appends one line (Describe, member) per member.
     virtual void ListInto(TStringList& list) const;

@@ -43,7 +43,9 @@ const char* KindName(ThingKind kind);
 /// Resizable array of 32-bit signed integers, zero-filled when sized.
 class AIIntegerList {
 public:
+    /// Resizes to count entries, all 0.
     void SetCount(int32_t count);
+    /// Number of entries.
     int32_t Count() const { return static_cast<int32_t>(Values.size()); }
     /// Out-of-range indices read as 0.
     int32_t Get(int32_t index) const;
@@ -95,6 +97,7 @@ public:
 /// The owner of all things, in creation order, with the sub-lists and per-kind counts.
 class AIThingList : public AIBaseContainer {
 public:
+    /// The empty list with its sub-lists and the limits of every kind; owned by the environment.
     explicit AIThingList(AIEnvironment* environment);
     /// Frees the sub-lists (never their members), then every remaining thing.
     ~AIThingList() override;
@@ -106,6 +109,7 @@ public:
     AIIntegerList Counts;
     std::unique_ptr<AIThingReferenceList> Solids;    ///< what moving things collide with
 
+    /// The member at the index, owned by this list.
     AIThing* Thing(int32_t index) const { return static_cast<AIThing*>(Item(index)); }
 
     /// Counts[kind] < Limits[kind]; false for kinds outside the table.
@@ -118,6 +122,7 @@ public:
     void RemoveDeparted();
     /// Frees the departed things and empties Departed. Call only between ticks.
     void PurgeDeparted();
+    /// Empties Arrived once the front end has mirrored the new things.
     void ClearArrived();
     /// AbandonPlans of every squad, in list order.
     void AbandonSquadPlans();
