@@ -9,6 +9,7 @@
 
 #include "frontend/fAssets.h"
 #include "frontend/fMirror.h"
+#include "frontend/fToolbar.h"
 #include "scene/Scene.h"
 #include "scene/SceneViewer.h"
 #include "world/cAIWorld.h"
@@ -28,6 +29,8 @@
 #include <QtWidgets/QStatusBar>
 #include <QtCore/QTimer>
 
+#include <algorithm>
+
 
 // ---------------------------------------------------------------------------------------------
 // 1. Building the window
@@ -42,6 +45,7 @@ TfmEnvironment::TfmEnvironment(QWidget* parent) : QMainWindow(parent)
     CreateLayout();
     CreateClock();
     StartWorld();
+    PlugSteering(*this);
 }
 
 namespace {
@@ -205,7 +209,15 @@ void TfmEnvironment::CreateClock()
     GLCadencer = new TCadencer(*Scene, this);
     GLCadencer->setObjectName("GLCadencer");
     GLCadencer->SetSleepLength(1);
-    GLCadencer->OnProgress = [this](double, double) { GLCadencerProgress(); };
+    // The continuous progress wakes every millisecond, but the keyboard and camera steps run once
+    // per display frame, as they would if every progress drew a picture; inside a frame step
+    // they always run.
+    GLCadencer->OnProgress = [this](double, double) {
+        if (!InFrameStep && SinceProgress.isValid() && SinceProgress.elapsed() < FramePeriod)
+            return;
+        SinceProgress.start();
+        GLCadencerProgress();
+    };
     SceneMirror->FireClock = GLCadencer;
 }
 
@@ -322,7 +334,9 @@ void TfmEnvironment::FrameStep()
     SceneMirror->UpdateMirrors();
     if (UpdateCamera)
         UpdateCamera();
+    InFrameStep = true;
     GLCadencer->Progress();
+    InFrameStep = false;
     ShowTickCount();
     if (BotControl)
         ShowBotStatus();
@@ -443,6 +457,8 @@ void TfmEnvironment::showEvent(QShowEvent* event)
     if (Shown)
         return;
     Shown = true;
+    if (QScreen* screen = this->screen(); screen && screen->refreshRate() >= 1)
+        FramePeriod = std::max<qint64>(1, static_cast<qint64>(1000.0 / screen->refreshRate()));
     GLCadencer->SetEnabled(true);
     UpdateClockControls();
     FocusView();

@@ -6,6 +6,7 @@
 // StatusBar. Other units of frontend/ fill the empty panels and plug their steps into the hooks
 // below; the clock, the frame step, start-up and shut-down live here.
 
+#include <QtCore/QElapsedTimer>
 #include <QtWidgets/QMainWindow>
 
 #include <functional>
@@ -141,5 +142,8 @@ private:
     std::unique_ptr<TAssets> WindowAssets;
     AILink* UserBotLink = nullptr;  ///< owned by the environment's Links
     bool Shown = false;
+    bool InFrameStep = false;
+    QElapsedTimer SinceProgress;  ///< since the last continuous keyboard and camera step
+    qint64 FramePeriod = 16;      ///< one display frame, in milliseconds
     bool ShutDownDone = false;
 };

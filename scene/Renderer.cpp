@@ -14,7 +14,7 @@
 #include "scene/Renderer.h"
 
 #include <glm/geometric.hpp>
-#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_access.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -36,16 +36,12 @@ layout(location = 3) in vec4 iM0;
 layout(location = 4) in vec4 iM1;
 layout(location = 5) in vec4 iM2;
 layout(location = 6) in vec4 iM3;
-layout(location = 7) in vec3 iN0;
-layout(location = 8) in vec3 iN1;
-layout(location = 9) in vec3 iN2;
-layout(location = 10) in vec4 iAmbient;
-layout(location = 11) in vec4 iDiffuse;
-layout(location = 12) in vec4 iEmission;
-layout(location = 13) in vec2 iUvScale;
+layout(location = 7) in vec4 iAmbient;
+layout(location = 8) in vec4 iDiffuse;
+layout(location = 9) in vec4 iEmission;
+layout(location = 10) in vec2 iUvScale;
 uniform mat4 uView;
 uniform mat4 uProj;
-uniform mat4 uShadow;
 out vec3 vPos;
 out vec3 vNormal;
 out vec2 vUv;
@@ -54,10 +50,12 @@ flat out vec4 vDiffuse;
 flat out vec4 vEmission;
 void main()
 {
-    vec4 world = uShadow * (mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0));
-    vec4 eye = uView * world;
+    mat4 model = mat4(iM0, iM1, iM2, iM3);
+    vec4 eye = uView * (model * vec4(aPos, 1.0));
     vPos = eye.xyz;
-    vNormal = mat3(uView) * (mat3(iN0, iN1, iN2) * aNormal);
+    // Objects are scaled along their own axes only, and flat faces along those axes keep their
+    // normals' directions, so the model matrix itself turns normals well enough.
+    vNormal = mat3(uView) * (mat3(model) * aNormal);
     vUv = aUv * iUvScale;
     vAmbient = iAmbient;
     vDiffuse = iDiffuse;
@@ -73,8 +71,6 @@ in vec2 vUv;
 flat in vec4 vAmbient;
 flat in vec4 vDiffuse;
 flat in vec4 vEmission;
-uniform bool uShadowPass;
-uniform vec4 uShadowColor;
 uniform vec4 uSceneAmbient;
 uniform int uLightCount;
 uniform vec3 uLightPos[4];
@@ -88,10 +84,6 @@ uniform sampler2D uTexture;
 out vec4 fragColor;
 void main()
 {
-    if (uShadowPass) {
-        fragColor = uShadowColor;
-        return;
-    }
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 c = vEmission.rgb + vAmbient.rgb * uSceneAmbient.rgb;
@@ -109,6 +101,24 @@ void main()
     if (uTextured) colour *= texture(uTexture, vUv);
     fragColor = colour;
 }
+)";
+
+// Shadows need only where the geometry lands on the plane.
+const char* ShadowVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 3) in vec4 iM0;
+layout(location = 4) in vec4 iM1;
+layout(location = 5) in vec4 iM2;
+layout(location = 6) in vec4 iM3;
+uniform mat4 uViewProj;
+uniform mat4 uShadow;
+void main() { gl_Position = uViewProj * (uShadow * (mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0))); }
+)";
+
+const char* ShadowFragment = R"(#version 330 core
+uniform vec4 uShadowColor;
+out vec4 fragColor;
+void main() { fragColor = uShadowColor; }
 )";
 
 const char* SkyVertex = R"(#version 330 core
@@ -164,13 +174,12 @@ void main()
 
 struct TInstance {
     float M[16];
-    float N[9];
     float Ambient[4];
     float Diffuse[4];
     float Emission[4];
     float UvScale[2];
 };
-static_assert(sizeof(TInstance) == 39 * sizeof(float), "instance layout is tightly packed");
+static_assert(sizeof(TInstance) == 30 * sizeof(float), "instance layout is tightly packed");
 
 enum class TCategory { Shape, Mesh };
 
@@ -183,6 +192,8 @@ struct TRenderer::TGeometry {
     GLuint Vbo = 0;
     GLuint Ibo = 0;
     GLsizei IndexCount = 0;
+    glm::vec3 Centre{0.0f};   // a sphere round every vertex, for culling
+    float Radius = 0.0f;
     std::weak_ptr<const TMeshData> Source;
 };
 
@@ -203,6 +214,7 @@ struct TDrawItem {
     int ShadowPlane = -1;   // index of the shadow plane this item is, or -1
     uint32_t Casts = 0;     // bit k: casts a shadow on shadow plane k
     float Depth = 0.0f;     // distance in front of the eye, for sorting transparency
+    glm::vec4 Sphere{0.0f}; // bounding sphere in root space: centre, radius
     TInstance Inst;
 };
 
@@ -249,12 +261,16 @@ struct TSkyJob {
 
 struct TRenderer::TState {
     GLuint Surface = 0;
+    GLuint Shadow = 0;
     GLuint Sky = 0;
     GLuint Particle = 0;
     struct {
-        GLint View, Proj, Shadow, ShadowPass, ShadowColour, SceneAmbient, LightCount, LightPos, LightAmbient,
-            LightDiffuse, LightAtten, SpotDir, SpotCos, Textured, Texture;
+        GLint View, Proj, SceneAmbient, LightCount, LightPos, LightAmbient, LightDiffuse, LightAtten, SpotDir,
+            SpotCos, Textured, Texture;
     } U{};
+    struct {
+        GLint ViewProj, Shadow, Colour;
+    } ShadowU{};
     struct {
         GLint Proj, Rot, Distance;
     } SkyU{};
@@ -403,6 +419,20 @@ TVertexData MakePlane()
     return d;
 }
 
+void Bound(const TVertexData& d, glm::vec3& centre, float& radius)
+{
+    glm::vec3 lo(0.0f), hi(0.0f);
+    for (std::size_t i = 0; i + 7 < d.V.size(); i += 8) {
+        const glm::vec3 p(d.V[i], d.V[i + 1], d.V[i + 2]);
+        lo = i == 0 ? p : glm::min(lo, p);
+        hi = i == 0 ? p : glm::max(hi, p);
+    }
+    centre = (lo + hi) * 0.5f;
+    radius = 0.0f;
+    for (std::size_t i = 0; i + 7 < d.V.size(); i += 8)
+        radius = std::max(radius, glm::length(glm::vec3(d.V[i], d.V[i + 1], d.V[i + 2]) - centre));
+}
+
 TVertexData FromMesh(const TMeshData& mesh)
 {
     TVertexData d;
@@ -438,7 +468,7 @@ TVertexData FromMesh(const TMeshData& mesh)
 } // namespace
 
 namespace {
-// The per-instance attributes (locations 3 to 13) of the surface program, read from the instance
+// The per-instance attributes (locations 3 to 10) of the surface program, read from the instance
 // buffer starting at instance `first`.
 void PointInstances(QOpenGLFunctions_3_3_Core& gl, std::size_t first)
 {
@@ -446,11 +476,10 @@ void PointInstances(QOpenGLFunctions_3_3_Core& gl, std::size_t first)
     const std::size_t base = first * sizeof(TInstance);
     auto at = [&](std::size_t floats) { return reinterpret_cast<const void*>(base + floats * sizeof(float)); };
     for (GLuint c = 0; c < 4; ++c) gl.glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride, at(c * 4));
-    for (GLuint c = 0; c < 3; ++c) gl.glVertexAttribPointer(7 + c, 3, GL_FLOAT, GL_FALSE, stride, at(16 + c * 3));
-    gl.glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, at(25));
-    gl.glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride, at(29));
-    gl.glVertexAttribPointer(12, 4, GL_FLOAT, GL_FALSE, stride, at(33));
-    gl.glVertexAttribPointer(13, 2, GL_FLOAT, GL_FALSE, stride, at(37));
+    gl.glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, at(16));
+    gl.glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, at(20));
+    gl.glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, at(24));
+    gl.glVertexAttribPointer(10, 2, GL_FLOAT, GL_FALSE, stride, at(28));
 }
 } // namespace
 
@@ -462,16 +491,19 @@ bool TRenderer::Initialize(std::string& error)
         return false;
     }
     S->Surface = Link(*this, SurfaceVertex, SurfaceFragment, "surface", error);
-    S->Sky = S->Surface ? Link(*this, SkyVertex, SkyFragment, "sky", error) : 0;
+    S->Shadow = S->Surface ? Link(*this, ShadowVertex, ShadowFragment, "shadow", error) : 0;
+    S->Sky = S->Shadow ? Link(*this, SkyVertex, SkyFragment, "sky", error) : 0;
     S->Particle = S->Sky ? Link(*this, ParticleVertex, ParticleFragment, "particle", error) : 0;
     if (!S->Particle) {
         Release();
         return false;
     }
     auto u = [&](const char* name) { return glGetUniformLocation(S->Surface, name); };
-    S->U = {u("uView"),         u("uProj"),         u("uShadow"),     u("uShadowPass"), u("uShadowColor"),
-            u("uSceneAmbient"), u("uLightCount"),   u("uLightPos"),   u("uLightAmbient"), u("uLightDiffuse"),
-            u("uLightAtten"),   u("uSpotDir"),      u("uSpotCos"),    u("uTextured"),   u("uTexture")};
+    S->U = {u("uView"),         u("uProj"),      u("uSceneAmbient"), u("uLightCount"),
+            u("uLightPos"),     u("uLightAmbient"), u("uLightDiffuse"), u("uLightAtten"),
+            u("uSpotDir"),      u("uSpotCos"),   u("uTextured"),     u("uTexture")};
+    S->ShadowU = {glGetUniformLocation(S->Shadow, "uViewProj"), glGetUniformLocation(S->Shadow, "uShadow"),
+                  glGetUniformLocation(S->Shadow, "uShadowColor")};
     S->SkyU = {glGetUniformLocation(S->Sky, "uProj"), glGetUniformLocation(S->Sky, "uRot"),
                glGetUniformLocation(S->Sky, "uDistance")};
     S->PartU = {glGetUniformLocation(S->Particle, "uView"), glGetUniformLocation(S->Particle, "uProj")};
@@ -495,13 +527,14 @@ bool TRenderer::Initialize(std::string& error)
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(6 * sizeof(float)));
         glBindBuffer(GL_ARRAY_BUFFER, S->InstanceVbo);
-        for (GLuint loc = 3; loc <= 13; ++loc) {
+        for (GLuint loc = 3; loc <= 10; ++loc) {
             glEnableVertexAttribArray(loc);
             glVertexAttribDivisor(loc, 1);
         }
         PointInstances(*this, 0);
         glBindVertexArray(0);
         g.IndexCount = static_cast<GLsizei>(d.I.size());
+        Bound(d, g.Centre, g.Radius);
     };
     upload(S->Cube, MakeCube());
     upload(S->Sphere, MakeSphere(24, 16));
@@ -556,7 +589,7 @@ void TRenderer::Release()
         if (g.Ibo) glDeleteBuffers(1, &g.Ibo);
         g = TGeometry();
     };
-    if (Ready_ || S->Surface || S->Sky || S->Particle) {
+    if (Ready_ || S->Surface || S->Shadow || S->Sky || S->Particle) {
         freeGeometry(S->Cube);
         freeGeometry(S->Sphere);
         freeGeometry(S->Plane);
@@ -571,6 +604,7 @@ void TRenderer::Release()
         FreeTarget(S->Offscreen);
         FreeTarget(S->Tile);
         if (S->Surface) glDeleteProgram(S->Surface);
+        if (S->Shadow) glDeleteProgram(S->Shadow);
         if (S->Sky) glDeleteProgram(S->Sky);
         if (S->Particle) glDeleteProgram(S->Particle);
     }
@@ -611,13 +645,14 @@ TRenderer::TGeometry* TRenderer::MeshGeometry(const std::shared_ptr<const TMeshD
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(6 * sizeof(float)));
     glBindBuffer(GL_ARRAY_BUFFER, S->InstanceVbo);
-    for (GLuint loc = 3; loc <= 13; ++loc) {
+    for (GLuint loc = 3; loc <= 10; ++loc) {
         glEnableVertexAttribArray(loc);
         glVertexAttribDivisor(loc, 1);
     }
     PointInstances(*this, 0);
     glBindVertexArray(0);
     g.IndexCount = static_cast<GLsizei>(d.I.size());
+    Bound(d, g.Centre, g.Radius);
     return &(S->Meshes[mesh.get()] = g);
 }
 
@@ -682,10 +717,6 @@ void FillInstance(TInstance& inst, const glm::mat4& model, const glm::vec4& ambi
                   const glm::vec4& emission, const glm::vec2& uvScale)
 {
     std::memcpy(inst.M, glm::value_ptr(model), sizeof(inst.M));
-    glm::mat3 n(model);
-    const float det = glm::determinant(n);
-    n = std::fabs(det) > 1e-12f ? glm::inverseTranspose(n) : glm::mat3(1.0f);
-    std::memcpy(inst.N, glm::value_ptr(n), sizeof(inst.N));
     Copy4(inst.Ambient, ambient);
     Copy4(inst.Diffuse, diffuse);
     Copy4(inst.Emission, emission);
@@ -783,6 +814,9 @@ void TRenderer::Collect(TScene& scene, const glm::mat4& view)
         item.Category = category;
         item.Object = &obj;
         item.Depth = -(view * model[3]).z;
+        const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                                      glm::length(glm::vec3(model[2]))});
+        item.Sphere = glm::vec4(glm::vec3(model * glm::vec4(geom->Centre, 1.0f)), geom->Radius * scale);
         FillInstance(item.Inst, model, amb, dif, em, uvScale * mat.TextureScale);
         s.Items.push_back(item);
         return s.Items.back();
@@ -968,7 +1002,30 @@ void TRenderer::RenderTile(TScene& scene, int fullWidth, int fullHeight, int x0,
 
     // Sort the items into the passes and lay their instances out in draw order.
     std::vector<const TDrawItem*> planes, opaque, transparent, additive;
+    // Only what the tile's view can show is drawn; a cast shadow is tested where it falls.
+    const glm::mat4 clip = proj * view;
+    glm::vec4 frustum[6];
+    for (int i = 0; i < 3; ++i) {
+        frustum[i * 2] = glm::row(clip, 3) + glm::row(clip, i);
+        frustum[i * 2 + 1] = glm::row(clip, 3) - glm::row(clip, i);
+    }
+    for (glm::vec4& f : frustum) f /= glm::length(glm::vec3(f));
+    auto inView = [&](const glm::vec3& c, float r) {
+        for (const glm::vec4& f : frustum)
+            if (glm::dot(glm::vec3(f), c) + f.w < -r) return false;
+        return true;
+    };
+    for (TDrawItem& item : s.Items) {
+        for (std::size_t k = 0; k < s.Shadows.size(); ++k) {
+            if (!(item.Casts & (1u << k))) continue;
+            const glm::vec4 c = s.Shadows[k].Projection * glm::vec4(glm::vec3(item.Sphere), 1.0f);
+            // A light far above squashes a sphere into a disc not much wider than itself; a
+            // caster at or above the light's height throws its shadow off to infinity.
+            if (!(c.w > 1e-6f) || !inView(glm::vec3(c) / c.w, item.Sphere.w * 4.0f + 0.5f)) item.Casts &= ~(1u << k);
+        }
+    }
     for (const TDrawItem& item : s.Items) {
+        if (!inView(glm::vec3(item.Sphere), item.Sphere.w)) continue;
         if (item.ShadowPlane >= 0) planes.push_back(&item);
         else if (item.Blend == TBlendMode::Opaque) opaque.push_back(&item);
         else if (item.Blend == TBlendMode::Transparency) transparent.push_back(&item);
@@ -989,12 +1046,8 @@ void TRenderer::RenderTile(TScene& scene, int fullWidth, int fullHeight, int x0,
     for (std::size_t k = 0; k < s.Shadows.size(); ++k) {
         if (!s.Shadows[k].Active) continue;
         std::vector<const TDrawItem*> casters;
-        for (const TDrawItem* item : opaque)
-            if (item->Casts & (1u << k)) casters.push_back(item);
-        for (const TDrawItem* item : transparent)
-            if (item->Casts & (1u << k)) casters.push_back(item);
-        for (const TDrawItem* item : additive)
-            if (item->Casts & (1u << k)) casters.push_back(item);
+        for (const TDrawItem& item : s.Items)
+            if (item.Casts & (1u << k)) casters.push_back(&item);
         // A shadow is one flat colour: only the geometry matters for grouping.
         std::stable_sort(casters.begin(), casters.end(), [](const TDrawItem* a, const TDrawItem* b) {
             return std::tie(a->Geom, a->First, a->Count) < std::tie(b->Geom, b->First, b->Count);
@@ -1045,9 +1098,6 @@ void TRenderer::RenderTile(TScene& scene, int fullWidth, int fullHeight, int x0,
     glUseProgram(s.Surface);
     glUniformMatrix4fv(s.U.View, 1, GL_FALSE, glm::value_ptr(view));
     glUniformMatrix4fv(s.U.Proj, 1, GL_FALSE, glm::value_ptr(proj));
-    const glm::mat4 identity(1.0f);
-    glUniformMatrix4fv(s.U.Shadow, 1, GL_FALSE, glm::value_ptr(identity));
-    glUniform1i(s.U.ShadowPass, 0);
     glUniform4fv(s.U.SceneAmbient, 1, glm::value_ptr(scene.AmbientColor));
     {
         const int n = static_cast<int>(s.Lights.size());
@@ -1130,17 +1180,18 @@ void TRenderer::RenderTile(TScene& scene, int fullWidth, int fullHeight, int x0,
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glStencilOp(GL_KEEP, GL_KEEP, GL_ZERO);
-    glUniform1i(s.U.ShadowPass, 1);
+    glUseProgram(s.Shadow);
+    const glm::mat4 viewProj = proj * view;
+    glUniformMatrix4fv(s.ShadowU.ViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     for (std::size_t k = 0; k < s.Shadows.size(); ++k) {
         const TShadowJob& job = s.Shadows[k];
         if (!job.Active || job.Batches.empty()) continue;
         glStencilFunc(GL_EQUAL, static_cast<GLint>(k + 1), 0xFF);
-        glUniformMatrix4fv(s.U.Shadow, 1, GL_FALSE, glm::value_ptr(job.Projection));
-        glUniform4fv(s.U.ShadowColour, 1, glm::value_ptr(job.Colour));
+        glUniformMatrix4fv(s.ShadowU.Shadow, 1, GL_FALSE, glm::value_ptr(job.Projection));
+        glUniform4fv(s.ShadowU.Colour, 1, glm::value_ptr(job.Colour));
         for (const TBatch& b : job.Batches) drawBatch(b, false);
     }
-    glUniform1i(s.U.ShadowPass, 0);
-    glUniformMatrix4fv(s.U.Shadow, 1, GL_FALSE, glm::value_ptr(identity));
+    glUseProgram(s.Surface);
     glDisable(GL_STENCIL_TEST);
 
     glEnable(GL_DEPTH_TEST);

@@ -26,6 +26,12 @@ struct TErrorManager {
 constexpr int MaxScans = 500;
 // Whole-image buffers of progressive files; past this libjpeg fails instead of allocating.
 constexpr long MaxDecoderMemory = 512L * 1024 * 1024;
+// Huffman coding spends at least two bits on every 8 x 8 block, so no such file holds more than
+// 256 pixels a byte. Arithmetic coding reads a stream that runs dry as endless zeros without a
+// word, so a tiny file could claim (and "decode") a picture of hundreds of megabytes; allow 4096
+// pixels a byte, and any picture up to a megapixel.
+constexpr uint64_t MaxPixelsPerByte = 4096;
+constexpr uint64_t PixelsAlwaysAllowed = uint64_t{1} << 20;
 
 [[noreturn]] void OnError(j_common_ptr cinfo)
 {
@@ -88,6 +94,12 @@ bool Decode(const uint8_t* data, std::size_t size, TDecoded& out)
     if (cinfo.image_width > unsigned(MaxImageSide) || cinfo.image_height > unsigned(MaxImageSide)) {
         jpeg_destroy_decompress(&cinfo);
         out.Error = "picture too large";
+        return false;
+    }
+    const uint64_t pixels = uint64_t(cinfo.image_width) * cinfo.image_height;
+    if (pixels > PixelsAlwaysAllowed && pixels > MaxPixelsPerByte * size) {
+        jpeg_destroy_decompress(&cinfo);
+        out.Error = "picture too large for the size of its file";
         return false;
     }
     const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;

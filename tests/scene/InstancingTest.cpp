@@ -123,13 +123,25 @@ TEST_F(InstancingFixture, ShapesOfOneLookShareADraw)
     for (int i = 0; i < 20; ++i) {
         bricks.push_back(std::make_unique<TCube>());
         bricks.back()->SetParent(&Things);
-        bricks.back()->Position = {float(i) - 10, 0, 0};
+        bricks.back()->Position = {float(i) * 0.4f - 4, 0, 0};
         // Each brick its own colour, as random bricks are: colours travel with the instance.
         bricks.back()->Material.Emission = {float(i) / 20, 0, 0, 1};
     }
     Render();
     EXPECT_EQ(Renderer.LastStats().ShapeDrawCalls, 1);
     EXPECT_EQ(Renderer.LastStats().Instances, 20);
+}
+
+TEST_F(InstancingFixture, WhatTheCameraCannotSeeIsNotDrawn)
+{
+    ASSERT_TRUE(Template.SetMeshData(CubeMesh(false)));
+    AddProxy({0, 0, 0});
+    AddProxy({0, 0, 40});    // behind the camera
+    AddProxy({300, 0, 0});   // far off to the side
+    AddProxy({0, 0, -2000}); // beyond the depth of view
+    Render();
+    EXPECT_EQ(Renderer.LastStats().Instances, 1);
+    EXPECT_EQ(Renderer.LastStats().MeshDrawCalls, 1);
 }
 
 } // namespace

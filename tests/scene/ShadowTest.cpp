@@ -86,4 +86,15 @@ TEST_F(ShadowFixture, OnlyTheChosenNodesChildrenCastAndOnlyOnTheLand)
     EXPECT_EQ(Renderer.LastStats().ShadowDrawCalls, 0);
 }
 
+TEST_F(ShadowFixture, CasterOutOfSightStillThrowsItsShadowIntoView)
+{
+    // The box hangs above the camera, out of the picture; its shadow lies on the land in view.
+    Light.Position = {0, 1000, 0};
+    auto box = Box(Things, {0, 60, 0});
+    box->CubeWidth = box->CubeDepth = 6;
+    const TImage image = Render();
+    EXPECT_EQ(Renderer.LastStats().Instances, 1) << "only the land is drawn";
+    EXPECT_NEAR(PixelAt(image, 32, 32).R, 168, 3);
+}
+
 } // namespace

@@ -15,7 +15,7 @@ namespace {
 
 // Encodes a smooth test picture with libjpeg's compression interface. The red channel rises
 // left to right and green top to bottom, so a decoder that swaps rows or channels shows it.
-std::vector<uint8_t> EncodeJpeg(int w, int h, J_COLOR_SPACE space, bool progressive = false)
+std::vector<uint8_t> EncodeJpeg(int w, int h, J_COLOR_SPACE space, bool progressive = false, bool arithmetic = false)
 {
     jpeg_compress_struct cinfo{};
     jpeg_error_mgr jerr{};
@@ -31,6 +31,7 @@ std::vector<uint8_t> EncodeJpeg(int w, int h, J_COLOR_SPACE space, bool progress
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, 100, TRUE);
     if (progressive) jpeg_simple_progression(&cinfo);
+    cinfo.arith_code = arithmetic ? TRUE : FALSE;
     jpeg_start_compress(&cinfo, TRUE);
     std::vector<uint8_t> row(std::size_t(w) * std::size_t(cinfo.input_components));
     for (int y = 0; y < h; ++y) {
@@ -51,12 +52,22 @@ std::vector<uint8_t> EncodeJpeg(int w, int h, J_COLOR_SPACE space, bool progress
     return bytes;
 }
 
-// Index of the frame header's height field (SOF0 or SOF2).
+// Index of the frame header's height field (baseline, progressive or arithmetic-coded).
 std::size_t FrameSizeAt(const std::vector<uint8_t>& b)
 {
     for (std::size_t i = 2; i + 9 < b.size(); ++i)
-        if (b[i] == 0xFF && (b[i + 1] == 0xC0 || b[i + 1] == 0xC2)) return i + 5;
+        if (b[i] == 0xFF && (b[i + 1] == 0xC0 || b[i + 1] == 0xC2 || b[i + 1] == 0xC9)) return i + 5;
     return 0;
+}
+
+std::vector<uint8_t> Resized(std::vector<uint8_t> b, unsigned h, unsigned w)
+{
+    const std::size_t sof = FrameSizeAt(b);
+    b[sof] = uint8_t(h >> 8);
+    b[sof + 1] = uint8_t(h);
+    b[sof + 2] = uint8_t(w >> 8);
+    b[sof + 3] = uint8_t(w);
+    return b;
 }
 
 } // namespace
@@ -108,14 +119,7 @@ TEST(JpegReader, RejectsBadFilesWithAReason)
     const auto good = EncodeJpeg(64, 64, JCS_RGB);
     const std::size_t sof = FrameSizeAt(good);
     ASSERT_NE(sof, 0u);
-    auto sized = [&](unsigned h, unsigned w) {
-        auto b = good;
-        b[sof] = uint8_t(h >> 8);
-        b[sof + 1] = uint8_t(h);
-        b[sof + 2] = uint8_t(w >> 8);
-        b[sof + 3] = uint8_t(w);
-        return b;
-    };
+    auto sized = [&](unsigned h, unsigned w) { return Resized(good, h, w); };
     std::mt19937 rng(11);
     std::vector<uint8_t> noise(4096);
     for (auto& v : noise) v = uint8_t(rng());
@@ -139,6 +143,8 @@ TEST(JpegReader, RejectsBadFilesWithAReason)
         {"just over the size cap", sized(64, unsigned(MaxImageSide) + 1)},
         {"largest size, little data", sized(unsigned(MaxImageSide), unsigned(MaxImageSide))},
         {"zero height", sized(0, 64)},
+        // Its data runs dry silently; it would "decode" as 16000 x 16000 of nothing.
+        {"arithmetic-coded, claims a huge picture", Resized(EncodeJpeg(64, 64, JCS_RGB, false, true), 16000, 16000)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,143 @@
+// How long one picture of a full world takes: every kind at its limit, mirrored onto the stage
+// with the shipped models and textures, drawn off-screen at 1280 x 720.
+//
+// Run under a display (xvfb-run -a -s '-screen 0 1280x800x24' build/questrel_render_bench).
+// The figure to read is the median of the repetitions.
+
+#include "frontend/fAssets.h"
+#include "frontend/fMirror.h"
+#include "scene/OffscreenRenderer.h"
+#include "scene/Scene.h"
+#include "scene/SceneObject.h"
+#include "scene/SceneViewer.h"
+#include "world/cAIWorld.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QtGui/QGuiApplication>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace {
+
+/// A world with every kind at its limit, its mirrors, and a renderer, made once for all runs.
+struct TFullWorld {
+    std::unique_ptr<AIReality> Reality;
+    std::unique_ptr<TScene> Scene;
+    std::unique_ptr<TSceneMirror> Mirror;
+    std::unique_ptr<TAssets> Assets;
+    TOffscreenRenderer Renderer;
+    std::string Error;
+    bool Ready = false;
+
+    TFullWorld()
+    {
+        Scene = std::make_unique<TScene>();
+        Mirror = std::make_unique<TSceneMirror>(*Scene);
+        Assets = std::make_unique<TAssets>(QUESTREL_ASSET_ROOT);
+        Assets->LoadTextures(Scene->Materials());
+        Assets->AttachTemplates(Mirror->ModelCube.get(), Mirror->BirdModels.get());
+        Assets->LoadModels();
+        Assets->BuildNumberTextures(Scene->Materials());
+        PointModels();
+        Mirror->SetLandMaterial("grass");
+        Mirror->SetWallMaterial("pond");
+
+        Reality = std::make_unique<AIReality>();
+        SeedRandom(1);
+        AIThingList& things = *Reality->Environment->ThingList;
+        // Bots first: they make the squads and the nets. Bricks alternate textured and coloured.
+        const ThingKind order[] = {tkQuestrelBot, tkBall, tkApple, tkBird, tkAppleTree, tkBrick, tkExplosion,
+                                   tkBomb, tkCrab, tkHawk, tkGrazer, tkTrex, tkWeapon};
+        for (ThingKind kind : order) {
+            int made = 0;
+            while (AIThing* t = things.CreateThing(kind)) {
+                // Spread the things over the field so the picture is a fair one.
+                t->Position->SetLocation(static_cast<float>(Random(200) - 100), static_cast<float>(Random(200) - 100),
+                                         kind == tkBird || kind == tkHawk ? 8.0f : t->Position->H);
+                if (kind == tkBrick)
+                    Mirror->Textured = (++made % 2) == 0;
+            }
+        }
+        Mirror->MirrorNewThings(things);
+        Mirror->UpdateMirrors();
+
+        // From high over a corner, looking at the middle: the whole field in view.
+        Mirror->GLCamera->Position = {-110, 70, -110};
+        Mirror->FocusCube->Position = {0, 0, 0};
+        Mirror->GLCamera->TargetObject.Set(Mirror->FocusCube.get());
+
+        Ready = Renderer.Initialize(Error);
+    }
+
+    ~TFullWorld()
+    {
+        Mirror->ClearMirrors();
+        Reality.reset();
+    }
+
+    void PointModels()
+    {
+        TAssets& a = *Assets;
+        TModelSet& m = Mirror->Models;
+        m = {&a.SpiritModel, &a.SpiritModelX, &a.FoodModel, &a.TreeModel, &a.BombModel, &a.ShellModel,
+             &a.ExplosionModel, &a.CrabModel, &a.HawkModel, &a.GrazerModel, &a.TrexModel, &a.WeaponModel,
+             &a.BirdFlap1, &a.BirdFlap2, &a.BirdFlap3, &a.BirdFlap4, &a.BirdSit, &a.BirdDead};
+    }
+};
+
+TFullWorld* World = nullptr;
+
+void BM_RenderFullWorld(benchmark::State& state)
+{
+    if (!World->Ready) {
+        state.SkipWithError(World->Error.c_str());
+        return;
+    }
+    std::string error;
+    for (auto _ : state) {
+        if (!World->Renderer.RenderFrame(*World->Scene, 1280, 720, error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        World->Renderer.Finish();
+    }
+    const TRenderStats& stats = World->Renderer.LastStats();
+    state.counters["things"] = static_cast<double>(World->Reality->Environment->ThingList->Count());
+    state.counters["draws"] = stats.DrawCalls;
+    state.counters["instances"] = stats.Instances;
+    state.counters["particles"] = stats.Particles;
+}
+BENCHMARK(BM_RenderFullWorld)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// One whole frame step of a full world without the picture: the tick and the three mirror steps.
+void BM_TickAndMirrorFullWorld(benchmark::State& state)
+{
+    AIThingList& things = *World->Reality->Environment->ThingList;
+    for (auto _ : state) {
+        World->Reality->Tick();
+        World->Mirror->RemoveDeadMirrors(things);
+        World->Mirror->MirrorNewThings(things);
+        World->Mirror->UpdateMirrors();
+    }
+}
+BENCHMARK(BM_TickAndMirrorFullWorld)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    SetDefaultSceneFormat();
+    QGuiApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    {
+        TFullWorld world;
+        World = &world;
+        benchmark::RunSpecifiedBenchmarks();
+        World = nullptr;
+    }
+    benchmark::Shutdown();
+    return 0;
+}
