@@ -25,6 +25,13 @@ int main(int argc, char* argv[])
     }
 
     TfmEnvironment window;
+    // The view's own context can still fail where the test context did not.
+    QObject::connect(window.View, &TSceneViewer::GLFailed, &window, [&window](const QString& message) {
+        std::fprintf(stderr, "questrel: %s\n", message.toLocal8Bit().constData());
+        window.StopTime();
+        QMessageBox::critical(nullptr, "Questrel", message);
+        QApplication::exit(1);
+    }, Qt::QueuedConnection);
     window.show();
     return QApplication::exec();
 }

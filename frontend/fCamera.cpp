@@ -21,7 +21,7 @@ constexpr double Pi = std::numbers::pi;
 // ---------------------------------------------------------------------------------------------
 // 1. Making and restarting
 
-TCamera::TCamera(TCameraStage& stage, AIUserControl& control, AIPosition& position,
+TCameraControl::TCameraControl(TCameraStage& stage, AIUserControl& control, AIPosition& position,
                  AIPosition& goal, AIPosition& focus, AILink& followLink)
     : CameraPosition(&position),
       CameraGoal(&goal),
@@ -32,7 +32,7 @@ TCamera::TCamera(TCameraStage& stage, AIUserControl& control, AIPosition& positi
 {
 }
 
-void TCamera::Restart(TCrossover* target, AIThing* userBot)
+void TCameraControl::Restart(TCrossover* target, AIThing* userBot)
 {
     Stage.SetCameraTarget(target);
     // The link still names the bot of the cleared world; left cut, the next follow step would
@@ -52,7 +52,7 @@ void TCamera::Restart(TCrossover* target, AIThing* userBot)
 // ---------------------------------------------------------------------------------------------
 // 2. The camera step
 
-void TCamera::UpdateCamera()
+void TCameraControl::UpdateCamera()
 {
     const float d = CameraPosition->DistanceXY(*CameraGoal);
     const float dh = CameraPosition->DistanceH(CameraGoal->H);
@@ -66,7 +66,7 @@ void TCamera::UpdateCamera()
     Stage.CameraMoved();
 }
 
-void TCamera::GoFree()
+void TCameraControl::GoFree()
 {
     CameraMode = TCameraMode::Free;
     Stage.LookAtFocusCube();
@@ -75,7 +75,7 @@ void TCamera::GoFree()
     CameraLag = 1;
 }
 
-void TCamera::FollowStep()
+void TCameraControl::FollowStep()
 {
     if (!FollowLink->IsLinked())
         Stage.SetCameraTarget(nullptr);
@@ -97,7 +97,7 @@ void TCamera::FollowStep()
     CameraLag = ShoulderCam ? 2 : 24;
 }
 
-void TCamera::FreeStep()
+void TCameraControl::FreeStep()
 {
     CameraFocus->SetX(CameraGoal->X);
     CameraFocus->SetY(CameraGoal->Y);
@@ -109,7 +109,7 @@ void TCamera::FreeStep()
 // ---------------------------------------------------------------------------------------------
 // 3. The toggle and the target choices
 
-void TCamera::Toggle()
+void TCameraControl::Toggle()
 {
     // Once the user's bot has left the world the toggle moves only the camera: the keyboard
     // cannot be handed to a bot that is not there.
@@ -132,19 +132,19 @@ void TCamera::Toggle()
     }
 }
 
-void TCamera::NextTarget()
+void TCameraControl::NextTarget()
 {
     Stage.SetCameraTarget(Stage.MoveCursor(true));
     CameraMode = TCameraMode::Follow;
 }
 
-void TCamera::PreviousTarget()
+void TCameraControl::PreviousTarget()
 {
     Stage.SetCameraTarget(Stage.MoveCursor(false));
     CameraMode = TCameraMode::Follow;
 }
 
-void TCamera::FollowQuestrelBot()
+void TCameraControl::FollowQuestrelBot()
 {
     if (TCrossover* found = Stage.FindQuestrelBot()) {
         Stage.SetCameraTarget(found);
@@ -152,12 +152,12 @@ void TCamera::FollowQuestrelBot()
     }
 }
 
-void TCamera::FreeFlight()
+void TCameraControl::FreeFlight()
 {
     GoFree();
 }
 
-void TCamera::FollowFromLand()
+void TCameraControl::FollowFromLand()
 {
     CameraMode = TCameraMode::Follow;
     Stage.LookAtLand();
@@ -167,60 +167,60 @@ void TCamera::FollowFromLand()
 // ---------------------------------------------------------------------------------------------
 // 4. The lower toolbar's moves, the mouse and the wheel
 
-void TCamera::Forward(bool fast)
+void TCameraControl::Forward(bool fast)
 {
     CameraGoal->MoveForward(fast ? 0.8f : 0.25f);
 }
 
-void TCamera::Back()
+void TCameraControl::Back()
 {
     CameraGoal->MoveForward(-0.25f);
 }
 
-void TCamera::TurnLeft()
+void TCameraControl::TurnLeft()
 {
     CameraGoal->TurnLeft();
 }
 
-void TCamera::TurnRight()
+void TCameraControl::TurnRight()
 {
     CameraGoal->TurnRight();
 }
 
-void TCamera::Lift()
+void TCameraControl::Lift()
 {
     CameraGoal->SetH(static_cast<float>(double(CameraGoal->H) + 0.2));
     CameraFocus->SetH(static_cast<float>(double(CameraFocus->H) + 0.2));
 }
 
-void TCamera::Sink()
+void TCameraControl::Sink()
 {
     CameraGoal->SetH(static_cast<float>(double(CameraGoal->H) - 0.2));
     CameraFocus->SetH(static_cast<float>(double(CameraFocus->H) - 0.2));
 }
 
-void TCamera::ShuffleLeft()
+void TCameraControl::ShuffleLeft()
 {
     CameraGoal->MoveInDirection(static_cast<float>(double(CameraGoal->Direction) - Pi / 2), 0.25f);
 }
 
-void TCamera::ShuffleRight()
+void TCameraControl::ShuffleRight()
 {
     CameraGoal->MoveInDirection(static_cast<float>(double(CameraGoal->Direction) + Pi / 2), 0.25f);
 }
 
-void TCamera::LookUp()
+void TCameraControl::LookUp()
 {
     // Tilting writes the height itself, as the r and f keys do.
     CameraFocus->H = static_cast<float>(double(CameraFocus->H) + 0.05);
 }
 
-void TCamera::LookDown()
+void TCameraControl::LookDown()
 {
     CameraFocus->H = static_cast<float>(double(CameraFocus->H) - 0.05);
 }
 
-void TCamera::MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int32_t x, int32_t y)
+void TCameraControl::MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int32_t x, int32_t y)
 {
     const bool rightDrag = buttons == Qt::RightButton &&
                            (modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0;
@@ -240,7 +240,7 @@ void TCamera::MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifier
     LastMouseY = y;
 }
 
-void TCamera::MouseWheel(int32_t delta)
+void TCameraControl::MouseWheel(int32_t delta)
 {
     if (CameraMode == TCameraMode::Follow)
         FollowHeight = static_cast<float>(double(FollowHeight) - double(delta) / 3600);

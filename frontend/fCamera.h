@@ -41,16 +41,16 @@ public:
     virtual void CameraMoved() = 0;
 };
 
-class TCamera {
+class TCameraControl {
 public:
     /// The camera over the window's three positions and its follow link, all owned by the
     /// window and placed by its start-up; mode, lag and distances start at their first values.
     /// Everything given must outlive the camera.
-    TCamera(TCameraStage& stage, AIUserControl& control, AIPosition& position, AIPosition& goal,
+    TCameraControl(TCameraStage& stage, AIUserControl& control, AIPosition& position, AIPosition& goal,
             AIPosition& focus, AILink& followLink);
 
-    TCamera(const TCamera&) = delete;
-    TCamera& operator=(const TCamera&) = delete;
+    TCameraControl(const TCameraControl&) = delete;
+    TCameraControl& operator=(const TCameraControl&) = delete;
 
     /// After the whole world was cleared and a new bot made: follows the target, points
     /// FollowLink at the new bot and takes the start values again (follow height 3).

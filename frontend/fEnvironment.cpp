@@ -9,6 +9,7 @@
 
 #include "frontend/fAssets.h"
 #include "frontend/fMirror.h"
+#include "frontend/fToolbar.h"
 #include "scene/Scene.h"
 #include "scene/SceneViewer.h"
 #include "world/cAIWorld.h"
@@ -44,6 +45,7 @@ TfmEnvironment::TfmEnvironment(QWidget* parent) : QMainWindow(parent)
     CreateLayout();
     CreateClock();
     StartWorld();
+    PlugSteering(*this);
 }
 
 namespace {

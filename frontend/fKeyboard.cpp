@@ -166,7 +166,7 @@ namespace {
 
 constexpr double HalfPi = std::numbers::pi / 2;
 
-void PollTargetKeys(TKeyStates& keys, TCamera& camera)
+void PollTargetKeys(TKeyStates& keys, TCameraControl& camera)
 {
     if (keys.CharKeyDown(U']'))
         camera.NextTarget();
@@ -268,7 +268,7 @@ void PollFreeCameraKeys(TKeyStates& keys, AIPosition& goal, AIPosition& focus)
 
 void PollKeyboard(TKeyStates& keys, const TKeyboardTargets& targets)
 {
-    TCamera& camera = *targets.Camera;
+    TCameraControl& camera = *targets.Camera;
     AIUserControl& control = *targets.Control;
     PollTargetKeys(keys, camera);
     if (control.BotControl()) {

@@ -14,7 +14,7 @@
 
 class QKeyEvent;
 class QWidget;
-class TCamera;
+class TCameraControl;
 class AIUserControl;
 
 /// The held keys of the main window. A key is known by its native scan code when the platform
@@ -84,7 +84,7 @@ private:
 
 /// The window's state that PollKeyboard acts on. Nothing here is owned.
 struct TKeyboardTargets {
-    TCamera* Camera = nullptr;
+    TCameraControl* Camera = nullptr;
     AIUserControl* Control = nullptr;
     /// The "Kick Return" button's click, run by the i key.
     std::function<void()> KickReturn;

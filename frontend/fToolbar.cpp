@@ -5,22 +5,30 @@
 //   4. the lower toolbar
 //   5. the Clear menu
 //   6. the click handlers
+//   7. plugging it all into the main window
 
 #include "frontend/fToolbar.h"
 
 #include "frontend/fCamera.h"
+#include "frontend/fEnvironment.h"
+#include "frontend/fMirror.h"
 #include "frontend/fKeyboard.h"
 #include "world/cAIDynamicWorld.h"
+#include "scene/SceneObject.h"
+#include "scene/SceneViewer.h"
 #include "world/cAIWorld.h"
 
 #include <QtCore/QEvent>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QWheelEvent>
 #include <QtGui/QPainterPath>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenuBar>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QSlider>
@@ -641,7 +649,7 @@ void TToolbars::CreateLowerToolbar()
     LowerToolbar->setObjectName(QStringLiteral("LowerToolbar"));
     LowerToolbar->setMovable(false);
     LowerToolbar->setIconSize(QSize(16, 16));
-    TCamera& camera = *Hooks.Camera;
+    TCameraControl& camera = *Hooks.Camera;
     TKeyStates& keys = *Hooks.Keys;
     QToolBar* bar = LowerToolbar;
 
@@ -666,8 +674,8 @@ void TToolbars::CreateLowerToolbar()
     tbCameraLookRight = AddButton(bar, "tbCameraLookRight", 101, nullptr, true, nullptr);
     bar->addSeparator();
     tbPhoto = AddButton(bar, "tbPhoto", 34, "Photograph", true, [this] {
-        if (Hooks.Photograph)
-            Hooks.Photograph();
+        if (PhotographClick)
+            PhotographClick();
     });
     bar->addSeparator();
 
@@ -765,4 +773,138 @@ void TToolbars::ClearEverythingClick()
     TCrossover* target = Hooks.MirrorNewThings ? Hooks.MirrorNewThings() : nullptr;
     Hooks.Camera->Restart(target, bot);
     Hooks.FrameStep();
+}
+
+// ---------------------------------------------------------------------------------------------
+// 7. Plugging it all into the main window
+
+namespace {
+
+// The window keeps its own hold on the user's bot and its BotControl; the errand squad is ours.
+class TWindowControl : public AIUserControl {
+public:
+    explicit TWindowControl(TfmEnvironment& window) : AIUserControl(*window.environment), Window(window) {}
+    AIQuestrel* UserBot() const override { return Window.UserBot(); }
+    void SetUserBot(AIQuestrel* bot) override { Window.SetUserBot(bot); }
+    bool BotControl() const override { return Window.BotControl; }
+    void SetBotControl(bool on) override { Window.BotControl = on; }
+
+private:
+    TfmEnvironment& Window;
+};
+
+class TWindowStage : public TCameraStage {
+public:
+    explicit TWindowStage(TSceneMirror& mirror) : Mirror(mirror) {}
+
+    TCrossover* CameraTarget() const override { return Mirror.CameraTarget; }
+    void SetCameraTarget(TCrossover* target) override { Mirror.CameraTarget = target; }
+    AIThing* ThingOf(TCrossover* mirror) const override { return mirror->Thing; }
+    TCrossover* MoveCursor(bool forward) override {
+        if (forward)
+            Mirror.Crossovers.NextOrFirst();
+        else
+            Mirror.Crossovers.PreviousOrLast();
+        return Mirror.Crossovers.CurrentCrossover();
+    }
+    TCrossover* FindQuestrelBot() override {
+        return Mirror.Crossovers.FindKind(tkQuestrelBot) ? Mirror.Crossovers.CurrentCrossover() : nullptr;
+    }
+    void LookAtFocusCube() override { Mirror.GLCamera->TargetObject.Set(Mirror.FocusCube.get()); }
+    void LookAtLand() override { Mirror.GLCamera->TargetObject.Set(Mirror.Land.get()); }
+    void LookAtMirror(TCrossover* mirror) override { Mirror.GLCamera->TargetObject.Set(mirror->Object()); }
+    void PlaceCamera(const AIPosition& position) override { ToScene(position, Mirror.GLCamera->Position); }
+    void PlaceFocusCube(const AIPosition& position) override { ToScene(position, Mirror.FocusCube->Position); }
+    void CameraMoved() override { Mirror.GLCamera->NotifyChange(); }
+
+private:
+    TSceneMirror& Mirror;
+};
+
+// Owns the steering units of one window; a child of the window. Every unit it holds reaches the
+// world only through hooks the window runs while its world exists.
+class TSteering : public QObject {
+public:
+    explicit TSteering(TfmEnvironment& window)
+        : QObject(&window), Window(window), Control(window), Stage(window.Mirror()),
+          Camera(Stage, Control, *window.CameraPosition, *window.CameraGoal, *window.CameraFocus,
+                 *window.FollowLink)
+    {
+        setObjectName(QStringLiteral("Steering"));
+        // The errand squad is the first global bot of the world at start-up.
+        Control.TakeFirstGlobalBot();
+        Keys.LayoutScanCode = NativeLayoutScanCode();
+        auto* feed = new TKeyboardFeed(Keys, &window, window.View, this);
+        feed->setObjectName(QStringLiteral("KeyboardFeed"));
+
+        TToolbarHooks hooks;
+        hooks.Reality = window.reality.get();
+        hooks.Control = &Control;
+        hooks.Camera = &Camera;
+        hooks.Keys = &Keys;
+        hooks.FrameStep = [this] { Window.FrameStep(); };
+        hooks.MirrorNewThings = [this] { return Window.Mirror().MirrorNewThings(*Window.environment->ThingList); };
+        hooks.FocusView = [this] { Window.FocusView(); };
+        Toolbars = new TToolbars(hooks, &window);
+        Toolbars->setObjectName(QStringLiteral("Toolbars"));
+        PlaceToolbar(window.Panel6, Toolbars->UpperToolbar);
+        PlaceToolbar(window.Panel8, Toolbars->LowerToolbar);
+        window.menuBar()->addMenu(Toolbars->ClearMenu);
+        window.Mirror().Textured = Toolbars->Textured();
+        connect(Toolbars->cbTextured, &QCheckBox::toggled, this,
+                [this](bool checked) { Window.Mirror().Textured = checked; });
+
+        window.DynamicWorldStep = [this] {
+            if (Toolbars->DynamicWorld())
+                RunDynamicWorld(*Window.reality);
+        };
+        window.UpdateCamera = [this] { Camera.UpdateCamera(); };
+        window.PollKeyboard = [this] {
+            TKeyboardTargets targets;
+            targets.Camera = &Camera;
+            targets.Control = &Control;
+            targets.KickReturn = [this] { Toolbars->KickReturnClick(); };
+            ::PollKeyboard(Keys, targets);
+        };
+
+        // Every mouse move over the view counts, with or without a button: the drag starts from
+        // the last place seen.
+        window.View->setMouseTracking(true);
+        window.View->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != Window.View)
+            return false;
+        if (event->type() == QEvent::MouseMove) {
+            auto* move = static_cast<QMouseEvent*>(event);
+            const QPoint at = move->position().toPoint();
+            Camera.MouseMove(move->buttons(), move->modifiers(), at.x(), at.y());
+        } else if (event->type() == QEvent::Wheel) {
+            Camera.MouseWheel(static_cast<QWheelEvent*>(event)->angleDelta().y());
+        }
+        return false;
+    }
+
+private:
+    static void PlaceToolbar(QWidget* panel, QToolBar* bar) {
+        auto* layout = new QHBoxLayout(panel);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(bar);
+    }
+
+    TfmEnvironment& Window;
+    TWindowControl Control;
+    TWindowStage Stage;
+    TCameraControl Camera;
+    TKeyStates Keys;
+    TToolbars* Toolbars = nullptr;
+};
+
+} // namespace
+
+void PlugSteering(TfmEnvironment& window)
+{
+    new TSteering(window);
 }

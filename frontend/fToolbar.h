@@ -4,6 +4,7 @@
 //   TUpDown          an up-down box: a position between bounds, moved by two arrow buttons
 //   TToolbars        the upper toolbar (placing, errands, castles, gravity), the lower toolbar
 //                    (camera, photograph, the three check boxes) and the Clear menu
+//   PlugSteering     builds the keyboard, the camera and the toolbars into the main window
 
 #include <QtCore/QObject>
 #include <QtGui/QImage>
@@ -21,9 +22,10 @@ class QMenu;
 class QSlider;
 class QToolBar;
 class QToolButton;
-class TCamera;
+class TCameraControl;
 class TCrossover;
 class TKeyStates;
+class TfmEnvironment;
 
 /// Number of pictures in the window's image list; toolbar buttons pick theirs by index.
 constexpr int IconCount = 103;
@@ -60,7 +62,7 @@ private:
 struct TToolbarHooks {
     AIReality* Reality = nullptr;
     AIUserControl* Control = nullptr;
-    TCamera* Camera = nullptr;
+    TCameraControl* Camera = nullptr;
     TKeyStates* Keys = nullptr;
     /// The window's frame step (the castle, the structure and "&Everything" each run one).
     std::function<void()> FrameStep;
@@ -68,8 +70,6 @@ struct TToolbarHooks {
     std::function<TCrossover*()> MirrorNewThings;
     /// Gives the keyboard focus to the 3D view.
     std::function<void()> FocusView;
-    /// The "Photograph" button's click; none leaves the button without action.
-    std::function<void()> Photograph;
 };
 
 /// The two toolbars and the Clear menu. The widgets are children of the window given; the
@@ -85,6 +85,10 @@ public:
     bool Textured() const;
     /// The "Kick Return" click, also run by the i key.
     void KickReturnClick();
+
+    /// The "Photograph" button's click, set by the photograph dialog's unit; while empty the
+    /// button does nothing.
+    std::function<void()> PhotographClick;
 
     std::vector<QImage> imgIcons;
     QToolBar* UpperToolbar = nullptr;
@@ -163,3 +167,9 @@ private:
     void StructureClick();
     void ClearEverythingClick();
 };
+
+/// Builds the keyboard, the camera, the toolbars and the Clear menu into the main window and
+/// hooks them into its frame and progress steps. Call once, at the end of the window's
+/// construction, after its start-up; what it makes is owned by the window. The toolbars can be
+/// found as the window's child "Toolbars", the keyboard feed as "KeyboardFeed".
+void PlugSteering(TfmEnvironment& window);

@@ -25,8 +25,7 @@ constexpr int32_t JumpPause = 54;
 constexpr int32_t BombPause = 8;
 constexpr int32_t SoundCrunch = 9;
 
-int32_t Now()
-{
+int32_t Now() {
     return TheReality != nullptr ? TheReality->TickCount : 0;
 }
 
@@ -34,63 +33,51 @@ int32_t Now()
 
 // 1. construction, Describe ----------------------------------------------------------------
 
-AIBot::AIBot(AIThingList* owner) : AICreature(owner)
-{
+AIBot::AIBot(AIThingList* owner) : AICreature(owner) {
     Health = 1000;
     Position->SetDirection(QuarterTurn);
 }
 
-std::string AIBot::Describe() const
-{
+std::string AIBot::Describe() const {
     return "bot + Health: " + std::to_string(Health) + " " + Position->Describe();
 }
 
-void AIBot::SetMoveCommand(const std::string& word)
-{
+void AIBot::SetMoveCommand(const std::string& word) {
     MoveCommand = word;
 }
 
-AIBotSlot AIBot::SlotOfWord(const std::string& word)
-{
+AIBotSlot AIBot::SlotOfWord(const std::string& word) {
     static const char* const moveWords[] = {"MOVE", "RUN", "MOVEBACK"};
     static const char* const turnWords[] = {"TURNLEFT", "TURNRIGHT", "SHIFTLEFT", "SHIFTRIGHT"};
     static const char* const jumpWords[] = {"JUMP", "JETPACK"};
-    static const char* const actionWords[] = {"KICK", "KICKRETURN", "GRAB", "DROP", "THROW", "BONK",
-                                              "GIVE", "USE", "USE1", "USE2", "USE3", "USE4",
-                                              "USE5", "EAT", "BOMB"};
+    static const char* const actionWords[] = {"KICK", "KICKRETURN", "GRAB", "DROP", "THROW", "BONK", "GIVE", "USE",
+                                              "USE1", "USE2",       "USE3", "USE4", "USE5",  "EAT",  "BOMB"};
     const auto knows = [&word](const auto& words) {
         return std::find(std::begin(words), std::end(words), word) != std::end(words);
     };
-    if (knows(moveWords))
-        return AIBotSlot::Move;
-    if (knows(turnWords))
-        return AIBotSlot::Turn;
-    if (knows(jumpWords))
-        return AIBotSlot::Jump;
-    if (knows(actionWords))
-        return AIBotSlot::Action;
+    if (knows(moveWords)) return AIBotSlot::Move;
+    if (knows(turnWords)) return AIBotSlot::Turn;
+    if (knows(jumpWords)) return AIBotSlot::Jump;
+    if (knows(actionWords)) return AIBotSlot::Action;
     return AIBotSlot::None;
 }
 
-bool AIBot::SetCommand(const std::string& word)
-{
+bool AIBot::SetCommand(const std::string& word) {
     switch (SlotOfWord(word)) {
-    case AIBotSlot::Move: MoveCommand = word; return true;
-    case AIBotSlot::Turn: TurnCommand = word; return true;
-    case AIBotSlot::Jump: JumpCommand = word; return true;
-    case AIBotSlot::Action: ActionCommand = word; return true;
-    case AIBotSlot::None: break;
+        case AIBotSlot::Move: MoveCommand = word; return true;
+        case AIBotSlot::Turn: TurnCommand = word; return true;
+        case AIBotSlot::Jump: JumpCommand = word; return true;
+        case AIBotSlot::Action: ActionCommand = word; return true;
+        case AIBotSlot::None: break;
     }
     return false;
 }
 
 // 2. the tick --------------------------------------------------------------------------------
 
-void AIBot::Act()
-{
+void AIBot::Act() {
     AICreature::Act();
-    if (IsDead())
-        return;
+    if (IsDead()) return;
     Health += 1;  // a living bot does not starve
     // The charge is spent even when the cooldown refuses the kick.
     if (KickCharge != 0 && ActionCommand != "KICK") {
@@ -115,18 +102,15 @@ void AIBot::Act()
     }
 }
 
-bool AIBot::OnLand() const
-{
+bool AIBot::OnLand() const {
     return Position->H == 0;
 }
 
-float AIBot::HorizontalSpeed() const
-{
+float AIBot::HorizontalSpeed() const {
     return Position->Velocity->HorizontalMagnitude();
 }
 
-void AIBot::Push(float direction, float magnitude)
-{
+void AIBot::Push(float direction, float magnitude) {
     Position->AppliedForce->AddHorizontal(direction, magnitude);
 }
 
@@ -134,24 +118,19 @@ void AIBot::Push(float direction, float magnitude)
 
 // The speed tests are a governor: a push is given in full below the limit or not at all, so a
 // bot walks up to 0.5 and runs up to 1.0.
-void AIBot::DoMoveWord(const std::string& word)
-{
+void AIBot::DoMoveWord(const std::string& word) {
     // The move slot is read before the jump slot, so a waiting jump word means a jump this tick.
     const bool footing = OnLand() && JumpCommand.empty();
     if (word == "MOVE") {
-        if (HorizontalSpeed() < 0.5f)
-            Push(Position->Direction, footing ? 0.175f : 0.04f);
+        if (HorizontalSpeed() < 0.5f) Push(Position->Direction, footing ? 0.175f : 0.04f);
     } else if (word == "RUN") {
-        if (HorizontalSpeed() < 1.0f)
-            Push(Position->Direction, 0.5f);
+        if (HorizontalSpeed() < 1.0f) Push(Position->Direction, 0.5f);
     } else if (word == "MOVEBACK") {
-        if (HorizontalSpeed() < 0.5f)
-            Push(Position->Direction + std::numbers::pi_v<float>, footing ? 0.1f : 0.05f);
+        if (HorizontalSpeed() < 0.5f) Push(Position->Direction + std::numbers::pi_v<float>, footing ? 0.1f : 0.05f);
     }
 }
 
-void AIBot::DoActionWord(const std::string& word)
-{
+void AIBot::DoActionWord(const std::string& word) {
     if (word == "KICK") {
         KickCharge = std::min(KickCharge + 0.01f, 0.5f);
     } else if (word == "KICKRETURN") {
@@ -177,15 +156,13 @@ void AIBot::DoActionWord(const std::string& word)
     } else if (word == "USE5") {
         UseHeld(4);
     } else if (word == "EAT") {
-        if (Feed(128))
-            EmitVibe(SoundCrunch, 1);
+        if (Feed(128)) EmitVibe(SoundCrunch, 1);
     } else if (word == "BOMB") {
         DropBomb();
     }
 }
 
-void AIBot::DoJumpWord(const std::string& word)
-{
+void AIBot::DoJumpWord(const std::string& word) {
     if (word == "JETPACK") {
         Position->AppliedForce->DH += 0.04f;
     } else if (word == "JUMP") {
@@ -197,34 +174,28 @@ void AIBot::DoJumpWord(const std::string& word)
     }
 }
 
-void AIBot::DoTurnWord(const std::string& word)
-{
+void AIBot::DoTurnWord(const std::string& word) {
     constexpr float quarter = std::numbers::pi_v<float> / 2;
     if (word == "TURNLEFT") {
         Position->TurnLeftBy(TurnStep);
     } else if (word == "TURNRIGHT") {
         Position->TurnRightBy(TurnStep);
     } else if (word == "SHIFTLEFT") {
-        if (HorizontalSpeed() < 0.5f)
-            Push(Position->Direction - quarter, 0.1f);
+        if (HorizontalSpeed() < 0.5f) Push(Position->Direction - quarter, 0.1f);
     } else if (word == "SHIFTRIGHT") {
-        if (HorizontalSpeed() < 0.5f)
-            Push(Position->Direction + quarter, 0.1f);
+        if (HorizontalSpeed() < 0.5f) Push(Position->Direction + quarter, 0.1f);
     }
 }
 
 // 4. DropBomb ----------------------------------------------------------------------------------
 
-void AIBot::DropBomb()
-{
+void AIBot::DropBomb() {
     const int32_t now = Now();
-    if (static_cast<int64_t>(now) - LastBombTick < BombPause)
-        return;
+    if (static_cast<int64_t>(now) - LastBombTick < BombPause) return;
     // The wait starts before the world is asked, so a refused bomb still blocks the next one.
     LastBombTick = now;
     auto* bomb = static_cast<AIBomb*>(TheEnvironment->ThingList->CreateThing(tkBomb));
-    if (bomb == nullptr)
-        return;
+    if (bomb == nullptr) return;
     AIPosition& p = *bomb->Position;
     p.CopyFrom(*Position);
     p.Velocity->Assign(*Position->Velocity);
@@ -237,8 +208,7 @@ void AIBot::DropBomb()
     bomb->Radius = 25;
 }
 
-void AIBot::HashFields(AIWorldHasher& h) const
-{
+void AIBot::HashFields(AIWorldHasher& h) const {
     AICreature::HashFields(h);
     h.Add(MoveCommand);
     h.Add(TurnCommand);

@@ -13,45 +13,35 @@ constexpr int32_t SoundGoal = 23;
 
 AIBrick::AIBrick(AIThingList* owner) : AIThing(owner) {}
 
-AINet::AINet(AIThingList* owner) : AIThing(owner)
-{
+AINet::AINet(AIThingList* owner) : AIThing(owner) {
     Squad = TheEnvironment->Links->NewLinkFrom(this);
 }
 
-AINet::~AINet()
-{
-    if (TheEnvironment != nullptr)
-        TheEnvironment->Links->Remove(Squad);
+AINet::~AINet() {
+    if (TheEnvironment != nullptr) TheEnvironment->Links->Remove(Squad);
     Squad = nullptr;
 }
 
-AIGlobalBot* AINet::SquadBot() const
-{
+AIGlobalBot* AINet::SquadBot() const {
     return Squad->IsLinked() ? static_cast<AIGlobalBot*>(Squad->Target) : nullptr;
 }
 
-void AINet::SetSquad(AIGlobalBot* squad)
-{
+void AINet::SetSquad(AIGlobalBot* squad) {
     Squad->LinkTo(squad);
 }
 
-void AINet::Act()
-{
+void AINet::Act() {
     // A net does not age: its Act never runs the base step.
-    if (TheEnvironment->ThingList->Present->AnyOfKindWithin(tkBall, *Position, CatchRadius))
-        ScoreGoal();
+    if (TheEnvironment->ThingList->Present->AnyOfKindWithin(tkBall, *Position, CatchRadius)) ScoreGoal();
 }
 
-void AINet::ScoreGoal()
-{
+void AINet::ScoreGoal() {
     AIThingList& things = *TheEnvironment->ThingList;
     AIThing* ball = things.Present->NearestOfKind(tkBall, *Position, CatchRadius);
-    if (ball == nullptr)
-        return;
+    if (ball == nullptr) return;
     AIPosition& p = *ball->Position;
     if (p.Held)
-        if (auto* holder = dynamic_cast<AICreature*>(p.Holder))
-            holder->Drop();
+        if (auto* holder = dynamic_cast<AICreature*>(p.Holder)) holder->Drop();
     EmitVibe(SoundGoal, 1);
     Score += 1;
     const float x = 2 * Random() - 1;
@@ -63,18 +53,16 @@ void AINet::ScoreGoal()
     things.AbandonSquadPlans();
 }
 
-void AINet::Use(int32_t mode)
-{
+void AINet::Use(int32_t mode) {
     switch (mode) {
-    case 0: Score = 0; break;
-    case 1: Score += 1; break;
-    case 2: Score -= 1; break;
-    default: break;
+        case 0: Score = 0; break;
+        case 1: Score += 1; break;
+        case 2: Score -= 1; break;
+        default: break;
     }
 }
 
-void AINet::HashFields(AIWorldHasher& h) const
-{
+void AINet::HashFields(AIWorldHasher& h) const {
     AIThing::HashFields(h);
     h.Add(Score);
     h.Add(CatchRadius);

@@ -12,8 +12,7 @@ constexpr int32_t BlastDamage = 32;
 
 AIExplosion::AIExplosion(AIThingList* owner) : AIThing(owner) {}
 
-void AIExplosion::Act()
-{
+void AIExplosion::Act() {
     AIThing::Act();
     const AIThingReferenceList& present = *TheEnvironment->ThingList->Present;
     TriggerNearestBomb();
@@ -21,42 +20,34 @@ void AIExplosion::Act()
     present.BlastPush(*Position, Radius);
     present.HurtWithin(*Position, BlastDamage, Radius);
     Strength = Strength - Decay;
-    if (!(Strength > 0))
-        Remove();
+    if (!(Strength > 0)) Remove();
 }
 
-void AIExplosion::TriggerNearestBomb()
-{
+void AIExplosion::TriggerNearestBomb() {
     AIThing* nearest = TheEnvironment->ThingList->Present->NearestOfKind(tkBomb, *Position, Radius);
-    if (auto* bomb = dynamic_cast<AIBomb*>(nearest))
-        bomb->FuseTime = 0;
+    if (auto* bomb = dynamic_cast<AIBomb*>(nearest)) bomb->FuseTime = 0;
 }
 
-void AIExplosion::WriteToText(std::ostream& out) const
-{
+void AIExplosion::WriteToText(std::ostream& out) const {
     AIThing::WriteToText(out);
     out << Style << '\n';
     WriteTextReal(out, Strength);
     WriteTextReal(out, Decay);
 }
 
-bool AIExplosion::ReadFromText(std::istream& in)
-{
-    if (!AIThing::ReadFromText(in))
-        return false;
+bool AIExplosion::ReadFromText(std::istream& in) {
+    if (!AIThing::ReadFromText(in)) return false;
     int32_t style = 0;
     float strength = 0;
     float decay = 0;
-    if (!ReadTextInteger(in, style) || !ReadTextReal(in, strength) || !ReadTextReal(in, decay))
-        return false;
+    if (!ReadTextInteger(in, style) || !ReadTextReal(in, strength) || !ReadTextReal(in, decay)) return false;
     Style = style;
     Strength = strength;
     Decay = decay;
     return true;
 }
 
-void AIExplosion::HashFields(AIWorldHasher& h) const
-{
+void AIExplosion::HashFields(AIWorldHasher& h) const {
     AIThing::HashFields(h);
     h.Add(Style);
     h.Add(Strength);
@@ -66,24 +57,18 @@ void AIExplosion::HashFields(AIWorldHasher& h) const
 
 AIBomb::AIBomb(AIThingList* owner) : AIThing(owner) {}
 
-void AIBomb::Act()
-{
+void AIBomb::Act() {
     AIThing::Act();
-    if (Age >= FuseTime)
-        Detonate();
+    if (Age >= FuseTime) Detonate();
 }
 
-void AIBomb::Detonate()
-{
+void AIBomb::Detonate() {
     // A bomb cleared away, or one already gone off but not yet freed, must not go off (again).
-    if (!InWorld)
-        return;
+    if (!InWorld) return;
     Remove();
-    if (Style == 9 || Style == 10)
-        return;
+    if (Style == 9 || Style == 10) return;
     auto* blast = static_cast<AIExplosion*>(TheEnvironment->ThingList->CreateThing(tkExplosion));
-    if (blast == nullptr)
-        return;
+    if (blast == nullptr) return;
     blast->Position->CopyFrom(*Position);
     blast->Strength = Strength;
     blast->Style = Style;
@@ -91,8 +76,7 @@ void AIBomb::Detonate()
     blast->Radius = Radius;
 }
 
-void AIBomb::HashFields(AIWorldHasher& h) const
-{
+void AIBomb::HashFields(AIWorldHasher& h) const {
     AIThing::HashFields(h);
     h.Add(FuseTime);
     h.Add(Style);

@@ -4,15 +4,12 @@
 
 AIVibe::AIVibe(AIThingList* owner) : AIThing(owner) {}
 
-void AIVibe::Act()
-{
+void AIVibe::Act() {
     AIThing::Act();
-    if (Age >= Lifetime)
-        Remove();
+    if (Age >= Lifetime) Remove();
 }
 
-void AIVibe::HashFields(AIWorldHasher& h) const
-{
+void AIVibe::HashFields(AIWorldHasher& h) const {
     AIThing::HashFields(h);
     h.Add(SoundIndex);
     h.Add(Lifetime);

@@ -76,7 +76,7 @@ protected:
         FollowLink->LinkTo(Bot);
         Goal.SetH(2);
         Focus.SetH(2);
-        Camera = std::make_unique<TCamera>(Stage, *Control, Position, Goal, Focus, *FollowLink);
+        Camera = std::make_unique<TCameraControl>(Stage, *Control, Position, Goal, Focus, *FollowLink);
     }
 
     void TearDown() override {
@@ -92,7 +92,7 @@ protected:
     AIPosition Focus{nullptr};
     AILink* FollowLink = nullptr;
     AIQuestrel* Bot = nullptr;
-    std::unique_ptr<TCamera> Camera;
+    std::unique_ptr<TCameraControl> Camera;
 };
 
 /// A key event as the platform sends it. scanCode 0 stands for events that carry none.

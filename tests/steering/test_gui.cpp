@@ -1,0 +1,177 @@
+// The main window on a private X server: real key presses (xdotool) steer the bot and the
+// camera, a right-button drag swings the free camera, toolbar clicks make things appear.
+
+#include "frontend/fEnvironment.h"
+#include "frontend/fMirror.h"
+#include "frontend/fToolbar.h"
+#include "scene/SceneViewer.h"
+#include "world/cAIWorld.h"
+
+#include <QtCore/QProcess>
+#include <QtTest/QtTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QToolButton>
+
+#include <memory>
+
+namespace {
+
+bool Xdotool(const QStringList& arguments)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+
+QString WindowId(QWidget* w)
+{
+    return QString::number(w->winId());
+}
+
+int CountMirrors(TfmEnvironment& window, ThingKind kind)
+{
+    int n = 0;
+    const TCrossoverList& list = window.Mirror().Crossovers;
+    for (int32_t i = 0; i < list.Count(); ++i)
+        if (list.Crossover(i)->Thing && list.Crossover(i)->Thing->Kind == kind)
+            ++n;
+    return n;
+}
+
+} // namespace
+
+class SteeringGui : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TfmEnvironment> Window;
+    TToolbars* Bars = nullptr;
+
+    /// Holds a key down (as xdotool names it) for the given number of frame steps.
+    void HoldKey(const QString& key, int frames)
+    {
+        QVERIFY(Xdotool({"keydown", "--window", WindowId(Window.get()), key}));
+        for (int i = 0; i < frames; ++i) {
+            QApplication::processEvents();
+            Window->FrameStep();
+        }
+        QVERIFY(Xdotool({"keyup", "--window", WindowId(Window.get()), key}));
+        QApplication::processEvents();
+    }
+
+private slots:
+    void init()
+    {
+        Window = std::make_unique<TfmEnvironment>();
+        Window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Window.get()));
+        Window->StopTime();
+        // Without a window manager the keyboard follows the pointer: give the window the focus.
+        QVERIFY(Xdotool({"windowfocus", "--sync", WindowId(Window.get())}));
+        QTRY_VERIFY_WITH_TIMEOUT(Window->isActiveWindow(), 10000);
+        Window->FocusView();
+        Bars = Window->findChild<TToolbars*>(QStringLiteral("Toolbars"));
+        QVERIFY(Bars);
+    }
+
+    void cleanup()
+    {
+        Window.reset();
+    }
+
+    void keysWalkAndTurnTheBot()
+    {
+        AIQuestrel* bot = Window->UserBot();
+        QVERIFY(bot);
+        QVERIFY(Window->BotControl);
+        const float startY = bot->Position->Y;
+        const float startDirection = bot->Position->Direction;  // a quarter turn: facing +Y
+
+        // Held keys write their words every frame; the bot walks while Up is down.
+        QVERIFY(Xdotool({"keydown", "--window", WindowId(Window.get()), "Up"}));
+        QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdString(bot->MoveCommand), QStringLiteral("MOVE"), 10000);
+        for (int i = 0; i < 40; ++i) {
+            QApplication::processEvents();
+            Window->FrameStep();
+        }
+        QVERIFY(Xdotool({"keyup", "--window", WindowId(Window.get()), "Up"}));
+        QVERIFY2(bot->Position->Y > startY + 1, qPrintable(QString::number(bot->Position->Y - startY)));
+        QCOMPARE(bot->Position->Direction, startDirection);
+
+        HoldKey("Right", 10);
+        QVERIFY2(bot->Position->Direction > startDirection + 0.3f,
+                 qPrintable(QString::number(bot->Position->Direction)));
+    }
+
+    void cameraButtonHandsTheKeysToTheCamera()
+    {
+        Bars->tbCamera->click();
+        QVERIFY(!Window->BotControl);
+        AIQuestrel* bot = Window->UserBot();
+        QVERIFY(bot && !bot->Controlled);
+        const float goalH = Window->CameraGoal->H;
+        HoldKey("w", 5);
+        QVERIFY2(Window->CameraGoal->H > goalH + 0.5f, qPrintable(QString::number(Window->CameraGoal->H)));
+
+        // A right-button drag to the right turns the free camera.
+        const QPoint centre = Window->View->mapToGlobal(Window->View->rect().center());
+        const QString x = QString::number(centre.x()), y = QString::number(centre.y());
+        const QString x2 = QString::number(centre.x() + 128);
+        const float direction = Window->CameraGoal->Direction;
+        QVERIFY(Xdotool({"mousemove", "--sync", x, y}));
+        QTRY_VERIFY(Window->View->underMouse());
+        QVERIFY(Xdotool({"mousedown", "3"}));
+        QVERIFY(Xdotool({"mousemove", "--sync", x2, y}));
+        QVERIFY(Xdotool({"mouseup", "3"}));
+        QTRY_VERIFY_WITH_TIMEOUT(std::abs(Window->CameraGoal->Direction - direction) > 0.5f, 5000);
+
+        Bars->tbCamera->click();
+        QVERIFY(Window->BotControl);
+        QVERIFY(bot->Controlled);
+    }
+
+    void toolbarClicksMakeThingsAppear()
+    {
+        const int bricks = CountMirrors(*Window, tkBrick);
+        const int trees = CountMirrors(*Window, tkAppleTree);
+        QTest::mouseClick(Bars->tbCube, Qt::LeftButton);
+        QTest::mouseClick(Bars->tbTree, Qt::LeftButton);
+        QTest::mouseClick(Bars->tbCrab, Qt::LeftButton);
+        // Placed things are seen from the next frame step on.
+        QCOMPARE(CountMirrors(*Window, tkBrick), bricks);
+        Window->FrameStep();
+        QCOMPARE(CountMirrors(*Window, tkBrick), bricks + 1);
+        QCOMPARE(CountMirrors(*Window, tkAppleTree), trees + 1);
+        QCOMPARE(CountMirrors(*Window, tkCrab), 1);
+
+        // The castle replaces every brick and costs one tick.
+        const int32_t tick = Window->reality->TickCount;
+        QTest::mouseClick(Bars->tbCastle, Qt::LeftButton);
+        QCOMPARE(Window->reality->TickCount, tick + 1);
+        Window->FrameStep();
+        QCOMPARE(CountMirrors(*Window, tkBrick), 36);
+
+        // Dynamic World: the first addition is a tree.
+        QTest::mouseClick(Bars->tbDynamicWorld, Qt::LeftButton);
+        QVERIFY(Bars->tbDynamicWorld->isChecked());
+        for (int i = 0; i < 8; ++i) Window->FrameStep();
+        QCOMPARE(CountMirrors(*Window, tkAppleTree), trees + 2);
+        QTest::mouseClick(Bars->tbDynamicWorld, Qt::LeftButton);
+
+        // Everything goes; a new bot is followed and driven.
+        AIQuestrel* old = Window->UserBot();
+        Bars->miClearEverything->trigger();
+        Window->FrameStep();
+        QCOMPARE(CountMirrors(*Window, tkBrick), 0);
+        QCOMPARE(CountMirrors(*Window, tkAppleTree), 0);
+        QCOMPARE(CountMirrors(*Window, tkQuestrelBot), 1);
+        AIQuestrel* fresh = Window->UserBot();
+        QVERIFY(fresh && fresh != old && fresh->Controlled);
+        QVERIFY(Window->BotControl);
+        QVERIFY(Window->Mirror().CameraTarget && Window->Mirror().CameraTarget->Thing == fresh);
+        for (int i = 0; i < 5; ++i) Window->FrameStep();
+        QVERIFY(Window->BotControl);
+    }
+};
+
+QTEST_MAIN(SteeringGui)
+#include "test_gui.moc"
