@@ -674,8 +674,8 @@ void TToolbars::CreateLowerToolbar()
     tbCameraLookRight = AddButton(bar, "tbCameraLookRight", 101, nullptr, true, nullptr);
     bar->addSeparator();
     tbPhoto = AddButton(bar, "tbPhoto", 34, "Photograph", true, [this] {
-        if (Hooks.Photograph)
-            Hooks.Photograph();
+        if (PhotographClick)
+            PhotographClick();
     });
     bar->addSeparator();
 

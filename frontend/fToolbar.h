@@ -70,8 +70,6 @@ struct TToolbarHooks {
     std::function<TCrossover*()> MirrorNewThings;
     /// Gives the keyboard focus to the 3D view.
     std::function<void()> FocusView;
-    /// The "Photograph" button's click; none leaves the button without action.
-    std::function<void()> Photograph;
 };
 
 /// The two toolbars and the Clear menu. The widgets are children of the window given; the
@@ -87,6 +85,10 @@ public:
     bool Textured() const;
     /// The "Kick Return" click, also run by the i key.
     void KickReturnClick();
+
+    /// The "Photograph" button's click, set by the photograph dialog's unit; while empty the
+    /// button does nothing.
+    std::function<void()> PhotographClick;
 
     std::vector<QImage> imgIcons;
     QToolBar* UpperToolbar = nullptr;

@@ -4,6 +4,9 @@
 
 #include "frontend/fKeyboard.h"
 
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
+
 #include <cctype>
 #include <map>
 
@@ -112,6 +115,37 @@ TEST(KeyStates, ReleaseAllForgetsHeldKeysAndPendingPresses) {
     keys.ReleaseAll();
     EXPECT_FALSE(keys.CharKeyDown(U'w'));
     EXPECT_FALSE(keys.VirtualKeyDown(Qt::Key_Up));
+}
+
+// ---- the feed ---------------------------------------------------------------------------------
+
+TEST(KeyboardFeed, FeedsFromTheWindowOnlyAndForgetsKeysWhenTheWindowGoesInactive) {
+    QWidget window;
+    auto* view = new QWidget(&window);
+    auto* help = new QWidget(&window);
+    QWidget other;
+    TKeyStates keys;
+    TKeyboardFeed feed(keys, &window, view);
+    feed.AddFocusReturn(help);
+    view->setFocusPolicy(Qt::StrongFocus);
+    help->setFocusPolicy(Qt::StrongFocus);
+    window.show();
+    other.show();
+
+    QKeyEvent press = KeyEvent(QEvent::KeyPress, Qt::Key_K, "k");
+    QApplication::sendEvent(&other, &press);
+    EXPECT_FALSE(keys.CharKeyDown(U'k')) << "another window's keys do not steer";
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    help->setFocus();
+    ASSERT_TRUE(help->hasFocus());
+    QApplication::sendEvent(help, &press);
+    EXPECT_TRUE(keys.CharKeyDown(U'k'));
+    EXPECT_TRUE(view->hasFocus()) << "a key in the help text hands the focus back to the view";
+
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QApplication::sendEvent(&window, &deactivate);
+    EXPECT_FALSE(keys.CharKeyDown(U'k')) << "no release will come for a key held while the window lost the keyboard";
 }
 
 // ---- PollKeyboard -----------------------------------------------------------------------------
