@@ -330,13 +330,15 @@ TEST_F(DynamicWorld, RebuiltCastleReplacesTheFirst) {
     EXPECT_FLOAT_EQ(first[0]->Position->X, 2.02f + origin.X);
     EXPECT_FLOAT_EQ(first[0]->Position->Y, origin.Y);
 
+    // The first castle's bricks are freed by the rebuild: keep only the id.
+    const int32_t lastOfFirst = first.back()->Id;
     Frames(3);
     RebuildCastle(*Reality, control, 2, 2, step);
     std::vector<AIThing*> second = PresentOfKind(tkBrick);
     ASSERT_EQ(second.size(), 36u);
     EXPECT_EQ(List().Counts[tkBrick], 36);
     for (AIThing* b : second)
-        EXPECT_GT(b->Id, first.back()->Id) << "a brick of the first castle is still standing";
+        EXPECT_GT(b->Id, lastOfFirst) << "a brick of the first castle is still standing";
 }
 
 TEST_F(DynamicWorld, StructureStandsAtTheFixedPlace) {
