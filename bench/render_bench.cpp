@@ -78,6 +78,18 @@ struct TFullWorld {
         Reality.reset();
     }
 
+    /// Triangles of the template meshes that the proxies draw, once each (shadows draw them again).
+    size_t MeshTriangles() const
+    {
+        size_t triangles = 0;
+        for (int32_t i = 0; i < Mirror->Crossovers.Count(); ++i) {
+            const auto* proxy = dynamic_cast<const TProxy*>(Mirror->Crossovers.Crossover(i)->Object());
+            if (proxy && proxy->Master() && proxy->Master()->MeshData())
+                triangles += proxy->Master()->MeshData()->Indices.size() / 3;
+        }
+        return triangles;
+    }
+
     void PointModels()
     {
         TAssets& a = *Assets;
@@ -109,6 +121,7 @@ void BM_RenderFullWorld(benchmark::State& state)
     state.counters["draws"] = stats.DrawCalls;
     state.counters["instances"] = stats.Instances;
     state.counters["particles"] = stats.Particles;
+    state.counters["mesh_triangles"] = static_cast<double>(World->MeshTriangles());
 }
 BENCHMARK(BM_RenderFullWorld)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

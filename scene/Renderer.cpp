@@ -7,8 +7,9 @@
 //   drawing          the passes of a frame, in order
 //   targets          off-screen buffers, tiles and reading pictures back
 //
-// A frame is drawn in this order: background, sky, shadow planes (marking their pixels in the
-// stencil buffer), the planar shadows on them, opaque things, transparent things from the
+// A frame is drawn in this order: background, opaque things (nearest first, so that hidden
+// pixels are not shaded), shadow planes (marking the pixels where they show in the stencil
+// buffer), the planar shadows on them, the sky in what is left, transparent things from the
 // farthest, additive things, fire.
 
 #include "scene/Renderer.h"
@@ -131,7 +132,7 @@ out vec4 vColour;
 void main()
 {
     vColour = aColour;
-    gl_Position = uProj * vec4(uRot * aDir * uDistance, 1.0);
+    gl_Position = (uProj * vec4(uRot * aDir * uDistance, 1.0)).xyww;
 }
 )";
 
@@ -251,6 +252,11 @@ struct TShadowJob {
     std::vector<TBatch> Batches;
 };
 
+struct TWalk {
+    const TSceneObject* Obj;
+    glm::mat4 Parent;
+};
+
 struct TSkyJob {
     glm::mat3 Rotation{1.0f};
     std::size_t First = 0;
@@ -279,6 +285,7 @@ struct TRenderer::TState {
     } PartU{};
     TGeometry Cube, Sphere, Plane;
     GLuint InstanceVbo = 0;
+    std::size_t InstanceBytes = 0;
     GLuint SkyVao = 0, SkyVbo = 0;
     GLuint ParticleVao = 0, ParticleQuad = 0, ParticleVbo = 0;
     std::map<const TMeshData*, TGeometry> Meshes;
@@ -295,6 +302,7 @@ struct TRenderer::TState {
     std::vector<TInstance> Instances;
     std::vector<TBatch> ShadowPlaneBatches, Opaque, Transparent, Additive;
     std::vector<float> ParticleData;
+    std::vector<TWalk> Walk;
 };
 
 // --- setup ------------------------------------------------------------------------------------
@@ -842,14 +850,11 @@ void TRenderer::Collect(TScene& scene, const glm::mat4& view)
         }
     };
 
-    struct TFrame {
-        const TSceneObject* Obj;
-        glm::mat4 Parent;
-    };
-    std::vector<TFrame> stack;
+    std::vector<TWalk>& stack = s.Walk;
+    stack.clear();
     stack.push_back({&scene.Root(), glm::mat4(1.0f)});
     while (!stack.empty()) {
-        const TFrame f = stack.back();
+        const TWalk f = stack.back();
         stack.pop_back();
         const TSceneObject* obj = f.Obj;
         if (!obj->Visible) continue;
@@ -1031,8 +1036,10 @@ void TRenderer::RenderTile(TScene& scene, int fullWidth, int fullHeight, int x0,
         else if (item.Blend == TBlendMode::Transparency) transparent.push_back(&item);
         else additive.push_back(&item);
     }
-    std::stable_sort(opaque.begin(), opaque.end(),
-                     [](const TDrawItem* a, const TDrawItem* b) { return StateKey(*a) < StateKey(*b); });
+    std::stable_sort(opaque.begin(), opaque.end(), [](const TDrawItem* a, const TDrawItem* b) {
+        const auto ka = StateKey(*a), kb = StateKey(*b);
+        return ka < kb || (ka == kb && a->Depth < b->Depth);
+    });
     std::stable_sort(transparent.begin(), transparent.end(),
                      [](const TDrawItem* a, const TDrawItem* b) { return a->Depth > b->Depth; });
     std::stable_sort(additive.begin(), additive.end(),
@@ -1066,33 +1073,14 @@ void TRenderer::RenderTile(TScene& scene, int fullWidth, int fullHeight, int x0,
     MakeBatches(transparent, false, s.Instances, s.Transparent);
     MakeBatches(additive, true, s.Instances, s.Additive);
 
+    // The instance buffer only grows: a fresh buffer every frame costs the driver more than the copy.
     glBindBuffer(GL_ARRAY_BUFFER, s.InstanceVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.Instances.size() * sizeof(TInstance)), s.Instances.data(),
-                 GL_STREAM_DRAW);
-
-    // Sky: behind everything, unlit, never written to depth.
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
-    glDisable(GL_STENCIL_TEST);
-    if (!s.Skies.empty()) {
-        glUseProgram(s.Sky);
-        glUniformMatrix4fv(s.SkyU.Proj, 1, GL_FALSE, glm::value_ptr(proj));
-        const float nearPlane = std::max(camera->NearPlane, 1e-4f);
-        const float farPlane = std::max(camera->DepthOfView, nearPlane * 2.0f);
-        glUniform1f(s.SkyU.Distance, std::sqrt(nearPlane * farPlane));
-        glBindVertexArray(s.SkyVao);
-        glBindBuffer(GL_ARRAY_BUFFER, s.SkyVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.SkyVertices.size() * sizeof(float)),
-                     s.SkyVertices.data(), GL_STREAM_DRAW);
-        const glm::mat3 viewRot(view);
-        for (const TSkyJob& job : s.Skies) {
-            const glm::mat3 rot = viewRot * job.Rotation;
-            glUniformMatrix3fv(s.SkyU.Rot, 1, GL_FALSE, glm::value_ptr(rot));
-            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(job.First), job.Count);
-            ++Stats_.DrawCalls;
-        }
+    const std::size_t bytes = s.Instances.size() * sizeof(TInstance);
+    if (bytes > s.InstanceBytes) {
+        s.InstanceBytes = std::max<std::size_t>(bytes + bytes / 2, 64 * sizeof(TInstance));
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.InstanceBytes), nullptr, GL_DYNAMIC_DRAW);
     }
+    if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), s.Instances.data());
 
     // The surface program's per-frame uniforms.
     glUseProgram(s.Surface);
@@ -1159,7 +1147,12 @@ void TRenderer::RenderTile(TScene& scene, int fullWidth, int fullHeight, int x0,
     glCullFace(GL_BACK);
     glFrontFace(GL_CCW);
 
-    // Shadow planes first, each marking its pixels with its own stencil value.
+    // Opaque things first, nearest first within each batch, so that little is drawn twice.
+    glDisable(GL_BLEND);
+    glDisable(GL_STENCIL_TEST);
+    for (const TBatch& b : s.Opaque) drawBatch(b, true);
+
+    // Then the shadow planes, each marking the pixels where it shows with its own stencil value.
     glEnable(GL_STENCIL_TEST);
     glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
     for (const TBatch& b : s.ShadowPlaneBatches) {
@@ -1172,8 +1165,8 @@ void TRenderer::RenderTile(TScene& scene, int fullWidth, int fullHeight, int x0,
         }
         drawBatch(b, true);
     }
-    // Planar shadows: only on their plane's pixels, each pixel darkened once (the stencil is
-    // cleared as it is darkened), behind nothing because nothing else is drawn yet.
+    // Planar shadows: only on their plane's visible pixels, each pixel darkened once (the
+    // stencil is cleared as it is darkened); what stands in front of the plane kept its pixels.
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
@@ -1194,11 +1187,35 @@ void TRenderer::RenderTile(TScene& scene, int fullWidth, int fullHeight, int x0,
     glUseProgram(s.Surface);
     glDisable(GL_STENCIL_TEST);
 
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-    for (const TBatch& b : s.Opaque) drawBatch(b, true);
+    // Sky: in every pixel nothing else has covered, at the far end of the depth range, unlit.
+    if (!s.Skies.empty()) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
+        glDisable(GL_STENCIL_TEST);
+        glUseProgram(s.Sky);
+        glUniformMatrix4fv(s.SkyU.Proj, 1, GL_FALSE, glm::value_ptr(proj));
+        const float nearPlane = std::max(camera->NearPlane, 1e-4f);
+        const float farPlane = std::max(camera->DepthOfView, nearPlane * 2.0f);
+        glUniform1f(s.SkyU.Distance, std::sqrt(nearPlane * farPlane));
+        glBindVertexArray(s.SkyVao);
+        glBindBuffer(GL_ARRAY_BUFFER, s.SkyVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.SkyVertices.size() * sizeof(float)),
+                     s.SkyVertices.data(), GL_STREAM_DRAW);
+        const glm::mat3 viewRot(view);
+        for (const TSkyJob& job : s.Skies) {
+            const glm::mat3 rot = viewRot * job.Rotation;
+            glUniformMatrix3fv(s.SkyU.Rot, 1, GL_FALSE, glm::value_ptr(rot));
+            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(job.First), job.Count);
+            ++Stats_.DrawCalls;
+        }
+        glUseProgram(s.Surface);
+    }
 
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

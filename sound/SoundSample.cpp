@@ -92,7 +92,8 @@ bool ReadWav(const uint8_t* data, std::size_t size, TSoundSample& sample, std::s
         sf_close(file);
         return Fail(sample, error, std::move(reason));
     };
-    if ((info.format & SF_FORMAT_TYPEMASK) != SF_FORMAT_WAV) return closeAndFail("not a WAV file");
+    const int container = info.format & SF_FORMAT_TYPEMASK;
+    if (container != SF_FORMAT_WAV && container != SF_FORMAT_WAVEX) return closeAndFail("not a WAV file");
     if (info.channels < 1 || info.channels > 8) return closeAndFail("unsupported channel count");
     if (info.samplerate < 1 || info.samplerate > 768000) return closeAndFail("unsupported sample rate");
     if (info.frames <= 0) return closeAndFail("no sound in the file");

@@ -179,15 +179,19 @@ bool ReadJpegFile(const std::string& path, TImage& image, std::string& error)
     return ReadJpeg(bytes.data(), bytes.size(), image, error);
 }
 
+bool ReadImage(const uint8_t* data, std::size_t size, TImage& image, std::string& error)
+{
+    image = TImage{};
+    if (data && size >= 2 && data[0] == 'B' && data[1] == 'M') return ReadBmp(data, size, image, error);
+    if (data && size >= 2 && data[0] == 0xFF && data[1] == 0xD8) return ReadJpeg(data, size, image, error);
+    error = "neither a bitmap nor a JPEG";
+    return false;
+}
+
 bool ReadImageFile(const std::string& path, TImage& image, std::string& error)
 {
     std::vector<uint8_t> bytes;
     image = TImage{};
     if (!ReadFileBytes(path, bytes, error, std::size_t{1} << 31)) return false;
-    if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M')
-        return ReadBmp(bytes.data(), bytes.size(), image, error);
-    if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8)
-        return ReadJpeg(bytes.data(), bytes.size(), image, error);
-    error = "neither a bitmap nor a JPEG";
-    return false;
+    return ReadImage(bytes.data(), bytes.size(), image, error);
 }

@@ -15,5 +15,8 @@ bool ReadJpeg(const uint8_t* data, std::size_t size, TImage& image, std::string&
 /// ReadJpeg on the whole file at path; error holds the reason only (the caller names the file).
 bool ReadJpegFile(const std::string& path, TImage& image, std::string& error);
 
-/// Reads a BMP or JPEG file, told apart by its first bytes rather than its name.
+/// Decodes a BMP or JPEG held in memory, told apart by its first bytes rather than any name.
+bool ReadImage(const uint8_t* data, std::size_t size, TImage& image, std::string& error);
+
+/// ReadImage on the whole file at path; error holds the reason only (the caller names the file).
 bool ReadImageFile(const std::string& path, TImage& image, std::string& error);

@@ -1,17 +1,18 @@
 // The window's assets: loading with nothing there, with our generated set, and with damaged
 // files; the number textures; the sound pool's rotation and positional playback.
 #include "frontend/fAssets.h"
+#include "frontend/fMirror.h"
 
 #include "physics/cAIPosition.h"
 #include "scene/Material.h"
+#include "scene/Scene.h"
+#include "world/cAIWorld.h"
 #include "scene/io/Model3ds.h"
 
 #include <QtGui/QGuiApplication>
 
 #include <gtest/gtest.h>
 
-#include <glm/gtc/matrix_transform.hpp>
-#include <glm/mat3x3.hpp>
 
 #include <cmath>
 #include <filesystem>
@@ -197,117 +198,101 @@ TEST(AssetsGenerated, EveryTemplateWithAFileLoadsAndTakesItsTableSettings)
     EXPECT_EQ(assets.CrabModel.Up(), glm::vec3(0, -1, 0));
 }
 
-namespace {
-
-/// A proxy placed the way the scene mirror places a thing's proxy when it makes it and turns
-/// it to a heading.
-struct TProxyPose {
-    const char* Name;
-    std::function<TFreeForm&(TAssets&)> Template;
-    std::function<void(TAssets&, TSceneObject&)> Create;
-    float ExtraScale;    ///< the thing's own factor at birth (size 0, a fresh apple...)
-    float Lift;          ///< ToSceneLifted's lift, 0 for ToScene
-    bool Faces;          ///< turned by Facing / WeaponFacing
-    bool Weapon;
-    float LowestAbove;   ///< where the model's lowest point should be, above the thing's H
-    float Height;        ///< how tall it should stand, in world units
-    float Tolerance;
-};
-
-float Facing(float radians, bool weapon)
+// Things of each kind, mirrored by the real scene mirror and turned to a few headings: each model
+// must stand on the ground (or float where its lift puts it), upright, as tall as promised, and its
+// front (the file's +X) must point along the heading.
+TEST(AssetsGenerated, MirroredModelsStandUprightFacingTheirHeadingAtTheirSize)
 {
-    const float pi = std::numbers::pi_v<float>;
-    return (2 * pi - radians + (weapon ? -pi / 2 : pi / 2)) * 180 / pi;
-}
-
-} // namespace
-
-TEST(AssetsGenerated, ModelsStandOnTheGroundUprightFacingTheirHeadingAtTheirSize)
-{
+    struct TCase {
+        const char* Name;
+        ThingKind Kind;
+        const char* File;     ///< the file the master was loaded from
+        float LowestAbove;    ///< where the model's lowest point should be, above the thing's H
+        float Height;         ///< how tall it should stand, in world units
+        float Tolerance;
+        bool Faces;           ///< turned to the heading (the others are turned at random)
+    };
+    const TCase cases[] = {
+        {"bot", tkQuestrelBot, "spirit.3ds", 0.0f, 2.0f, 0.05f, true},
+        {"bird on the ground", tkBird, "bird-sit.3ds", 0.0f, 0.155f, 0.02f, true},
+        {"crab", tkCrab, "crab.3ds", 0.0f, 0.146f, 0.02f, true},
+        {"grazer", tkGrazer, "grazer.3ds", 0.0f, 0.684f, 0.03f, true},
+        {"tyrannosaur", tkTrex, "tyranno.3ds", 0.0f, 0.81f, 0.03f, true},
+        {"weapon", tkWeapon, "weapon.3ds", 0.0f, 0.5f, 0.1f, true},
+        {"tree of growth 10000", tkAppleTree, "newtree.3ds", -0.2f, 5.44f, 0.2f, false},
+        {"fresh apple", tkApple, "fruit.3ds", 0.057f, 0.109f, 0.005f, false},
+        {"bomb at rest", tkBomb, "dynamite.3ds", 0.0f, 0.58f, 0.03f, false},
+    };
     TAssets assets(GeneratedRoot);
+    TScene scene;
+    TSceneMirror mirror(scene);
+    assets.AttachTemplates(mirror.ModelCube.get(), mirror.BirdModels.get());
     assets.LoadModels();
-    auto upFrom = [](TFreeForm& (*m)(TAssets&)) {
-        return [m](TAssets& a, TSceneObject& p) { p.SetUp(m(a).Up()); };
-    };
-    auto pitched = [](TFreeForm& (*m)(TAssets&), float pitch) {
-        return [m, pitch](TAssets& a, TSceneObject& p) {
-            if (m)
-                p.SetUp(m(a).Up());
-            p.SetPitchAngle(pitch);
-        };
-    };
-    const TProxyPose poses[] = {
-        {"bot", [](TAssets& a) -> TFreeForm& { return a.SpiritModel; },
-         [](TAssets& a, TSceneObject& p) { p.SetUp(a.SpiritModel.Up()); p.SetDirection({0, 1, 0}); }, 1, 1.0f, true,
-         false, 0, 2.0f, 0.05f},
-        {"bird", [](TAssets& a) -> TFreeForm& { return a.BirdSit; },
-         [](TAssets& a, TSceneObject& p) { p.SetUp(a.BirdFlap2.Up()); p.SetUp({4, -1, 0}); }, 0.5f, 0, true, false, 0,
-         0.14f, 0.05f},
-        {"crab", [](TAssets& a) -> TFreeForm& { return a.CrabModel; },
-         pitched([](TAssets& a) -> TFreeForm& { return a.CrabModel; }, -90), 0.5f, 0, true, false, 0, 0.15f, 0.05f},
-        {"grazer", [](TAssets& a) -> TFreeForm& { return a.GrazerModel; }, pitched(nullptr, 90), 0.9f, 0, true, false, 0,
-         0.68f, 0.08f},
-        {"tyrannosaur", [](TAssets& a) -> TFreeForm& { return a.TrexModel; }, pitched(nullptr, 90), 0.9f, 0, true, false,
-         0, 0.8f, 0.08f},
-        {"weapon", [](TAssets& a) -> TFreeForm& { return a.WeaponModel; },
-         pitched([](TAssets& a) -> TFreeForm& { return a.WeaponModel; }, 90), 0.8f, 0, true, true, 0, 0.5f, 0.1f},
-        {"tree", [](TAssets& a) -> TFreeForm& { return a.TreeModel; },
-         pitched([](TAssets& a) -> TFreeForm& { return a.TreeModel; }, -90), 5.5f, -0.1f, false, false, -0.2f, 5.44f,
-         0.2f},
-        {"apple", [](TAssets& a) -> TFreeForm& { return a.FoodModel; },
-         upFrom([](TAssets& a) -> TFreeForm& { return a.FoodModel; }), 0.5f + 0.0002f * 512, 0.1f, false, false, 0.057f,
-         0.109f, 0.005f},
-        {"dynamite", [](TAssets& a) -> TFreeForm& { return a.BombModel; },
-         upFrom([](TAssets& a) -> TFreeForm& { return a.BombModel; }), 0.25f, 0.3f, false, false, 0.0f, 0.58f, 0.03f},
-    };
-    for (const TProxyPose& pose : poses) {
-        SCOPED_TRACE(pose.Name);
-        TFreeForm& mesh = pose.Template(assets);
-        ASSERT_FALSE(mesh.Empty());
-        const TMeshData& data = *mesh.MeshData();
+    TModelSet& m = mirror.Models;
+    m = {&assets.SpiritModel, &assets.SpiritModelX, &assets.FoodModel, &assets.TreeModel, &assets.BombModel,
+         &assets.ShellModel, &assets.ExplosionModel, &assets.CrabModel, &assets.HawkModel, &assets.GrazerModel,
+         &assets.TrexModel, &assets.WeaponModel, &assets.BirdFlap1, &assets.BirdFlap2, &assets.BirdFlap3,
+         &assets.BirdFlap4, &assets.BirdSit, &assets.BirdDead};
+    AIReality reality;
+    AIThingList& list = *reality.Environment->ThingList;
+
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        AIThing* thing = list.CreateThing(c.Kind);
+        ASSERT_NE(thing, nullptr);
+        if (auto* tree = dynamic_cast<AITree*>(thing))
+            tree->Growth = 10000;
+        if (auto* bird = dynamic_cast<AIBird*>(thing))
+            bird->Flying = false;
+        mirror.MirrorNewThings(list);
+        ASSERT_NE(thing->Crossover, nullptr);
+        auto* proxy = dynamic_cast<TProxy*>(thing->Crossover->Object());
+        ASSERT_NE(proxy, nullptr);
+
+        TMeshData file;
+        std::string error;
+        ASSERT_TRUE(Read3dsFile(GeneratedRoot + "/models/" + c.File, file, error)) << error;
+        float fileFront = -1e9f, fileBack = 1e9f;
+        for (std::size_t i = 0; i + 2 < file.Positions.size(); i += 3) {
+            fileFront = std::max(fileFront, file.Positions[i]);
+            fileBack = std::min(fileBack, file.Positions[i]);
+        }
+
         for (float heading : {0.0f, 1.0f, 2.5f, 4.0f}) {
             SCOPED_TRACE(heading);
-            TSceneObject proxy;
-            pose.Create(assets, proxy);
-            proxy.Scale = mesh.Scale * pose.ExtraScale;
-            proxy.Position = glm::vec3(0, pose.Lift, 0);
-            if (pose.Faces)
-                proxy.SetRollAngle(Facing(heading, pose.Weapon));
-            const glm::mat4 m = proxy.LocalMatrix();
+            AIPosition& at = *thing->Position;
+            at.X = 10;
+            at.Y = -20;
+            at.H = 0;
+            at.Direction = heading;
+            mirror.UpdateMirrors();
+            ASSERT_NE(proxy->Master(), nullptr);
+            ASSERT_FALSE(proxy->Master()->Empty());
+            const TMeshData& data = *proxy->Master()->MeshData();
+            const glm::mat4 matrix = proxy->AbsoluteMatrix();
+            // Scene (X, H, Y); the heading runs from world X towards world Y.
+            const glm::vec3 origin(at.X, at.H, at.Y), forward(std::cos(heading), 0, std::sin(heading));
             float low = 1e9f, high = -1e9f, front = -1e9f, back = 1e9f;
-            const glm::vec3 forward(std::cos(heading), 0, std::sin(heading));
             for (std::size_t i = 0; i + 2 < data.Positions.size(); i += 3) {
-                const glm::vec3 p(m * glm::vec4(data.Positions[i], data.Positions[i + 1], data.Positions[i + 2], 1));
+                const glm::vec3 p =
+                    glm::vec3(matrix * glm::vec4(data.Positions[i], data.Positions[i + 1], data.Positions[i + 2], 1)) -
+                    origin;
                 low = std::min(low, p.y);
                 high = std::max(high, p.y);
                 front = std::max(front, glm::dot(p, forward));
                 back = std::min(back, glm::dot(p, forward));
             }
-            EXPECT_NEAR(low, pose.LowestAbove, pose.Tolerance);
-            EXPECT_NEAR(high - low, pose.Height, pose.Tolerance);
-            if (pose.Faces) {
-                // Compare with the file as drawn: its forward (X) must end up along the heading.
-                TMeshData file;
-                std::string error;
-                ASSERT_TRUE(Read3dsFile(GeneratedRoot + "/models/" +
-                                            (std::string(pose.Name) == "bot" ? "spirit.3ds"
-                                             : std::string(pose.Name) == "bird" ? "bird-sit.3ds"
-                                             : std::string(pose.Name) == "tyrannosaur" ? "tyranno.3ds"
-                                             : std::string(pose.Name) + ".3ds"),
-                                        file, error))
-                    << error;
-                float fileFront = -1e9f, fileBack = 1e9f;
-                for (std::size_t i = 0; i + 2 < file.Positions.size(); i += 3) {
-                    fileFront = std::max(fileFront, file.Positions[i]);
-                    fileBack = std::min(fileBack, file.Positions[i]);
-                }
-                const float scale = mesh.Scale.x * pose.ExtraScale;
-                const float middle = pose.Name == std::string("bot") ? (fileFront + fileBack) / 2 : 0;
+            EXPECT_NEAR(low, c.LowestAbove, c.Tolerance);
+            EXPECT_NEAR(high - low, c.Height, c.Tolerance);
+            if (c.Faces) {
+                const float scale = proxy->Scale.x;
+                const float middle = c.Kind == tkQuestrelBot ? (fileFront + fileBack) / 2 : 0;  // bots are centred
                 EXPECT_NEAR(front, (fileFront - middle) * scale, 0.01f);
                 EXPECT_NEAR(back, (fileBack - middle) * scale, 0.01f);
             }
         }
     }
+    mirror.ClearMirrors();
 }
 
 TEST(AssetsGenerated, EverySoundOfTheListLoadsShortAndUnderFullScale)

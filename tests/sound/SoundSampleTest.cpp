@@ -76,6 +76,7 @@ TEST(SoundSample, ReadsWavEncodingsAsMono16)
         {"24-bit stereo", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 2, 2e-4f},
         {"float stereo", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 2e-4f},
         {"mu-law mono", SF_FORMAT_WAV | SF_FORMAT_ULAW, 1, 3e-2f},
+        {"extensible 16-bit stereo", SF_FORMAT_WAVEX | SF_FORMAT_PCM_16, 2, 2e-4f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
