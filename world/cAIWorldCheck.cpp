@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <unordered_set>
+#include <vector>
 
 #include "world/cAIEnvironment.h"
 #include "world/cAIReality.h"
@@ -106,22 +107,29 @@ std::string ValidateWorld() {
 
     // A thing that has left Present without joining Departed would never be freed, and one
     // out of the world but not in Departed would never leave Present.
+    std::unordered_set<const AIThing*> present, departed;
+    for (int32_t i = 0; i < list.Present->Count(); ++i) present.insert(list.Present->Thing(i));
+    for (int32_t i = 0; i < list.Departed->Count(); ++i) departed.insert(list.Departed->Thing(i));
     for (int32_t i = 0; i < list.Count(); ++i) {
         const AIThing* t = list.Thing(i);
-        bool present = list.Present->Contains(t);
-        if (!present && !list.Departed->Contains(t)) return Named(t) + " is neither in Present nor in Departed";
-        if (present && !t->InWorld && !list.Departed->Contains(t))
-            return Named(t) + " is out of the world but not in Departed";
+        bool isPresent = present.count(t) != 0;
+        if (!isPresent && !departed.count(t)) return Named(t) + " is neither in Present nor in Departed";
+        if (isPresent && !t->InWorld && !departed.count(t)) return Named(t) + " is out of the world but not in Departed";
     }
 
+    std::vector<int32_t> inPresent(static_cast<size_t>(list.Counts.Count()), 0);
+    for (int32_t i = 0; i < list.Present->Count(); ++i) {
+        ThingKind k = list.Present->Thing(i)->Kind;
+        if (k < 0 || k >= list.Counts.Count()) return Named(list.Present->Thing(i)) + " has no kind slot";
+        inPresent[static_cast<size_t>(k)] += 1;
+    }
     for (ThingKind k = 0; k < list.Counts.Count(); ++k) {
         if (list.Counts[k] > list.Limits[k])
             return std::string("Counts[") + std::to_string(k) + "] is " + std::to_string(list.Counts[k]) +
                    ", above its limit " + std::to_string(list.Limits[k]);
-        int32_t present = list.Present->CountKind(k);
-        if (list.Counts[k] != present)
-            return std::string("Counts[") + std::to_string(k) + "] is " + std::to_string(list.Counts[k]) + " but Present holds " +
-                   std::to_string(present);
+        if (list.Counts[k] != inPresent[static_cast<size_t>(k)])
+            return std::string("Counts[") + std::to_string(k) + "] is " + std::to_string(list.Counts[k]) +
+                   " but Present holds " + std::to_string(inPresent[static_cast<size_t>(k)]);
     }
 
     for (int32_t i = 0; i < list.Count(); ++i) {
