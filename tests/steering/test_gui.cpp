@@ -158,14 +158,17 @@ private slots:
         QTest::mouseClick(Bars->tbDynamicWorld, Qt::LeftButton);
 
         // Everything goes; a new bot is followed and driven.
-        AIQuestrel* old = Window->UserBot();
+        // The old bot is freed by the clearing, and the new one may take its memory: they are
+        // told apart by their ids.
+        const AIQuestrel* old = Window->UserBot();
+        const int32_t oldId = old ? old->Id : -1;
         Bars->miClearEverything->trigger();
         Window->FrameStep();
         QCOMPARE(CountMirrors(*Window, tkBrick), 0);
         QCOMPARE(CountMirrors(*Window, tkAppleTree), 0);
         QCOMPARE(CountMirrors(*Window, tkQuestrelBot), 1);
         AIQuestrel* fresh = Window->UserBot();
-        QVERIFY(fresh && fresh != old && fresh->Controlled);
+        QVERIFY(fresh && fresh->Id != oldId && fresh->Controlled);
         QVERIFY(Window->BotControl);
         QVERIFY(Window->Mirror().CameraTarget && Window->Mirror().CameraTarget->Thing == fresh);
         for (int i = 0; i < 5; ++i) Window->FrameStep();

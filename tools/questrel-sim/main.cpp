@@ -56,6 +56,7 @@ struct Options {
     int32_t Bombs = 0;
     bool Dynamic = false;
     bool Full = false;
+    bool Linear = false;
 };
 
 bool ParseUnsigned(const char* text, uint64_t max, uint64_t& out) {
@@ -130,6 +131,7 @@ const OptionSpec OptionTable[] = {
     {"--bombs", "N", [](const char* v, Options& o) { return ParseCount(v, o.Bombs); }},
     {"--dynamic", nullptr, [](const char*, Options& o) { return o.Dynamic = true; }},
     {"--full", nullptr, [](const char*, Options& o) { return o.Full = true; }},
+    {"--linear", nullptr, [](const char*, Options& o) { return o.Linear = true; }},
 };
 
 std::string UsageLine() {
@@ -362,6 +364,8 @@ std::string ScoresJson(const AIThingList& list) {
 
 int Run(const Options& o) {
     auto reality = std::make_unique<AIReality>();
+    // The plain scans give the very same run; they are the reference and the slow way.
+    reality->SetLinearScans(o.Linear);
     uint64_t seed = o.SeedGiven ? o.Seed
                                 : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     SeedRandom(seed);
