@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "world/cAIDynamicWorld.h"
+#include "world/cAIFullWorld.h"
 #include "world/cAIWorld.h"
 
 namespace {
@@ -54,6 +55,7 @@ struct Options {
     int32_t Apples = 0;
     int32_t Bombs = 0;
     bool Dynamic = false;
+    bool Full = false;
 };
 
 bool ParseUnsigned(const char* text, uint64_t max, uint64_t& out) {
@@ -127,6 +129,7 @@ const OptionSpec OptionTable[] = {
     {"--apples", "N", [](const char* v, Options& o) { return ParseCount(v, o.Apples); }},
     {"--bombs", "N", [](const char* v, Options& o) { return ParseCount(v, o.Bombs); }},
     {"--dynamic", nullptr, [](const char*, Options& o) { return o.Dynamic = true; }},
+    {"--full", nullptr, [](const char*, Options& o) { return o.Full = true; }},
 };
 
 std::string UsageLine() {
@@ -370,6 +373,9 @@ int Run(const Options& o) {
             return 2;
         }
     }
+    // The full world comes first, from the run's seed; the other options add to it where the
+    // limits leave room.
+    if (o.Full) BuildFullWorld(*reality, seed);
     AIQuestrel* userBot = SetUpScenario(*reality->Environment, o);
     // The bot may leave the world (eaten, blown up and decayed): it is followed through a link.
     AILink* botLink = reality->Environment->Links->NewLink();
