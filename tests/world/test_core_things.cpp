@@ -339,3 +339,14 @@ TEST_F(Things, DestroyingTheWorldCutsTheLinksOfThingsStillInIt) {
     EXPECT_EQ(TheEnvironment, nullptr);
     EXPECT_EQ(Gravity, nullptr);
 }
+
+// A solid whose flag was cleared while it stood in Solids must still leave Solids before
+// it is freed, or every later motion step would collide with freed memory.
+TEST_F(Things, ARemovedThingLeavesSolidsWhateverItsFlagSays) {
+    AIThing* brick = Make(tkBrick);
+    brick->Position->Solid = false;
+    brick->Remove();
+    Frame();
+    EXPECT_EQ(List().Solids->Count(), 0);
+    EXPECT_EQ(ValidateWorld(), "");
+}
