@@ -213,6 +213,8 @@ void TestPhotograph::dialogControls()
                               dialog.cbCreateThumbnail, dialog.edThumbnail, dialog.edThumbHeight, dialog.btnOK};
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QPoint offCentre = dialog.frameGeometry().center() - dialog.screen()->availableGeometry().center();
+    QVERIFY2(offCentre.manhattanLength() <= 2, "centred on the screen");
     for (std::size_t i = 1; i < std::size(order); ++i)
         QVERIFY2(order[i]->geometry().top() > order[i - 1]->geometry().top(), qPrintable(order[i]->objectName()));
     QVERIFY(dialog.btnPhotograph->geometry().left() > dialog.edPhotograph->geometry().right());
