@@ -871,17 +871,18 @@ public:
         // the last place seen.
         window.View->setMouseTracking(true);
         window.View->installEventFilter(this);
+        // The wheel belongs to the whole window: a turn over the view, a toolbar or a bar reaches
+        // it, unless a control that scrolls (the help text, a track bar) takes it first.
+        window.installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != Window.View)
-            return false;
-        if (event->type() == QEvent::MouseMove) {
+        if (watched == Window.View && event->type() == QEvent::MouseMove) {
             auto* move = static_cast<QMouseEvent*>(event);
             const QPoint at = move->position().toPoint();
             Camera.MouseMove(move->buttons(), move->modifiers(), at.x(), at.y());
-        } else if (event->type() == QEvent::Wheel) {
+        } else if (watched == &Window && event->type() == QEvent::Wheel) {
             Camera.MouseWheel(static_cast<QWheelEvent*>(event)->angleDelta().y());
         }
         return false;

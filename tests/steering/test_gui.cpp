@@ -129,6 +129,22 @@ private slots:
         QVERIFY(bot->Controlled);
     }
 
+    void wheelOverTheWindowLowersTheFollowingCamera()
+    {
+        QVERIFY(Window->BotControl);
+        Window->FrameStep();
+        // Right after a follow step the goal stands the follow height above the followed bot.
+        const auto followHeight = [this] { return Window->CameraGoal->H - Window->CameraFocus->H; };
+        const float before = followHeight();
+        // Three notches up over the view and three over a toolbar button: all reach the window.
+        for (QWidget* over : {static_cast<QWidget*>(Window->View), static_cast<QWidget*>(Bars->tbCube)}) {
+            const QPoint at = over->mapToGlobal(over->rect().center());
+            QVERIFY(Xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())}));
+            QVERIFY(Xdotool({"click", "--repeat", "3", "--delay", "20", "4"}));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT((Window->FrameStep(), std::abs(followHeight() - (before - 0.2f)) < 1e-3f), 5000);
+    }
+
     void toolbarClicksMakeThingsAppear()
     {
         const int bricks = CountMirrors(*Window, tkBrick);

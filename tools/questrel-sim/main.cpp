@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "world/cAIDynamicWorld.h"
+#include "world/cAIFullWorld.h"
 #include "world/cAIWorld.h"
 
 namespace {
@@ -58,10 +59,14 @@ struct Options {
     int64_t CastleEvery = 0;
     int64_t BombEvery = 0;
     std::vector<int64_t> RssAt;
+    bool Full = false;
 };
 
+// Decimal digits only: no sign, no blanks, nothing after them.
 bool ParseUnsigned(const char* text, uint64_t max, uint64_t& out) {
-    if (!text || !*text || *text == '-' || *text == '+') return false;
+    if (!text || !*text) return false;
+    for (const char* c = text; *c; ++c)
+        if (*c < '0' || *c > '9') return false;
     char* end = nullptr;
     errno = 0;
     unsigned long long value = std::strtoull(text, &end, 10);
@@ -103,7 +108,8 @@ bool ParseShape(const char* text, Shape& out) {
     uint64_t levels;
     if (!ParseUnsigned(std::string(text, comma).c_str(), 1000, levels)) return false;
     const char* sizeText = comma + 1;
-    if (!*sizeText) return false;
+    // A plain decimal number: no blanks in front and no hexadecimal form.
+    if (!*sizeText || std::strpbrk(sizeText, " \t\nxXpP")) return false;
     char* end = nullptr;
     double size = std::strtod(sizeText, &end);
     if (*end || !std::isfinite(size) || size <= 0 || size > 1000) return false;
@@ -153,6 +159,7 @@ const OptionSpec OptionTable[] = {
     {"--castle-every", "N", [](const char* v, Options& o) { return ParsePeriod(v, o.CastleEvery); }},
     {"--bomb-every", "N", [](const char* v, Options& o) { return ParsePeriod(v, o.BombEvery); }},
     {"--rss-at", "T1,T2,...", [](const char* v, Options& o) { return ParseTickList(v, o.RssAt); }},
+    {"--full", nullptr, [](const char*, Options& o) { return o.Full = true; }},
 };
 
 std::string UsageLine() {
@@ -426,6 +433,9 @@ int Run(const Options& o) {
             return 2;
         }
     }
+    // The full world comes first, from the run's seed; the other options add to it where the
+    // limits leave room.
+    if (o.Full) BuildFullWorld(*reality, seed);
     AIQuestrel* userBot = SetUpScenario(*reality->Environment, o);
     // The bot may leave the world (eaten, blown up and decayed): it is followed through a link.
     AILink* botLink = reality->Environment->Links->NewLink();
