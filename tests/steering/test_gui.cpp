@@ -145,6 +145,43 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT((Window->FrameStep(), std::abs(followHeight() - (before - 0.2f)) < 1e-3f), 5000);
     }
 
+    void afterTheUserBotHasLeftTheButtonsLeaveItAlone()
+    {
+        QTest::mouseClick(Bars->tbNewBall, Qt::LeftButton);
+        QTest::mouseClick(Bars->tbBird, Qt::LeftButton);
+        QTest::mouseClick(Bars->tbApple, Qt::LeftButton);
+        Window->FrameStep();
+        AIQuestrel* bot = Window->UserBot();
+        QVERIFY(bot);
+        // The bot leaves; its squad, with no member left, follows it at the squad's next tick.
+        bot->Remove();
+        QVERIFY(!Window->UserBot());
+        for (int i = 0; i < 3; ++i) Window->FrameStep();
+        QCOMPARE(Window->environment->ThingList->Counts[tkGlobalBot], 0);
+        QVERIFY2(!Window->BotControl, "the camera takes the keyboard once the bot has gone");
+
+        for (QToolButton* b : {Bars->tbFetch, Bars->tbKickReturn, Bars->tbFetchBird, Bars->tbFetchApple,
+                               Bars->tbBomb, Bars->tbCamera})
+            QTest::mouseClick(b, Qt::LeftButton);
+        HoldKey("i", 3);
+        for (int i = 0; i < 3; ++i) Window->FrameStep();
+        QVERIFY2(!Window->BotControl, "no bot to hand the keyboard to");
+
+        // A new control bot takes the keyboard, and the camera follows it again.
+        QTest::mouseClick(Bars->tbControlBot, Qt::LeftButton);
+        AIQuestrel* fresh = Window->UserBot();
+        QVERIFY(fresh && fresh != bot);
+        QVERIFY(Window->BotControl);
+        Window->FrameStep();
+        QTest::mouseClick(Bars->tbCamera, Qt::LeftButton);  // free flight: to following
+        Window->FrameStep();
+        QVERIFY(Window->Mirror().CameraTarget && Window->Mirror().CameraTarget->Thing == fresh);
+        QVERIFY(Window->BotControl);
+        const float startX = fresh->Position->X, startY = fresh->Position->Y;
+        HoldKey("Up", 30);
+        QVERIFY(std::abs(fresh->Position->X - startX) + std::abs(fresh->Position->Y - startY) > 1);
+    }
+
     void toolbarClicksMakeThingsAppear()
     {
         const int bricks = CountMirrors(*Window, tkBrick);

@@ -3,15 +3,14 @@
 #include "SteeringFixture.h"
 
 #include "frontend/fKeyboard.h"
+#include "frontend/fPrompts.h"
 #include "frontend/fToolbar.h"
 
-#include <QtCore/QTimer>
 #include <QtGui/QHelpEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
-#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QSlider>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
@@ -207,16 +206,11 @@ TEST_F(Toolbars, NewBallGoesToTheCameraFocusAndAFootballIsSolid) {
 }
 
 TEST_F(Toolbars, NewControlBotRefusesWhileTheKeyboardDrivesABot) {
-    QString shown;
-    QTimer::singleShot(0, [&shown] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            shown = box->text();
-            box->accept();
-        }
-    });
+    QStringList shown;
+    Prompts().Message = [&shown](QWidget*, const QString& text) { shown << text; };
     const int bots = Count(tkQuestrelBot);
     Bars->tbControlBot->click();
-    EXPECT_EQ(shown, "You already have a bot.");
+    EXPECT_EQ(shown, QStringList{"You already have a bot."});
     EXPECT_EQ(Count(tkQuestrelBot), bots);
     EXPECT_EQ(Control->UserBot(), Bot);
 
@@ -225,6 +219,8 @@ TEST_F(Toolbars, NewControlBotRefusesWhileTheKeyboardDrivesABot) {
     Bars->tbControlBot->click();
     EXPECT_TRUE(Control->BotControl());
     EXPECT_EQ(Control->UserBot(), Bot);
+    EXPECT_EQ(shown.size(), 1);
+    Prompts() = TPrompts::Defaults();
 }
 
 TEST_F(Toolbars, NewControlBotAfterTheFirstBotLeftIsFollowedAgain) {
