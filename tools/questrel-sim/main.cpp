@@ -58,8 +58,11 @@ struct Options {
     bool Full = false;
 };
 
+// Decimal digits only: no sign, no blanks, nothing after them.
 bool ParseUnsigned(const char* text, uint64_t max, uint64_t& out) {
-    if (!text || !*text || *text == '-' || *text == '+') return false;
+    if (!text || !*text) return false;
+    for (const char* c = text; *c; ++c)
+        if (*c < '0' || *c > '9') return false;
     char* end = nullptr;
     errno = 0;
     unsigned long long value = std::strtoull(text, &end, 10);
@@ -82,7 +85,8 @@ bool ParseShape(const char* text, Shape& out) {
     uint64_t levels;
     if (!ParseUnsigned(std::string(text, comma).c_str(), 1000, levels)) return false;
     const char* sizeText = comma + 1;
-    if (!*sizeText) return false;
+    // A plain decimal number: no blanks in front and no hexadecimal form.
+    if (!*sizeText || std::strpbrk(sizeText, " \t\nxXpP")) return false;
     char* end = nullptr;
     double size = std::strtod(sizeText, &end);
     if (*end || !std::isfinite(size) || size <= 0 || size > 1000) return false;
