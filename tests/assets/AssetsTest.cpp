@@ -253,9 +253,11 @@ TEST(AssetsGenerated, MirroredModelsStandUprightFacingTheirHeadingAtTheirSize)
         std::string error;
         ASSERT_TRUE(Read3dsFile(GeneratedRoot + "/models/" + c.File, file, error)) << error;
         float fileFront = -1e9f, fileBack = 1e9f;
+        double fileMeanX = 0;
         for (std::size_t i = 0; i + 2 < file.Positions.size(); i += 3) {
             fileFront = std::max(fileFront, file.Positions[i]);
             fileBack = std::min(fileBack, file.Positions[i]);
+            fileMeanX += file.Positions[i] / double(file.VertexCount());
         }
 
         for (float heading : {0.0f, 1.0f, 2.5f, 4.0f}) {
@@ -286,7 +288,8 @@ TEST(AssetsGenerated, MirroredModelsStandUprightFacingTheirHeadingAtTheirSize)
             EXPECT_NEAR(high - low, c.Height, c.Tolerance);
             if (c.Faces) {
                 const float scale = proxy->Scale.x;
-                const float middle = c.Kind == tkQuestrelBot ? (fileFront + fileBack) / 2 : 0;  // bots are centred
+                // Bots are centred on the mean of their corners.
+                const float middle = c.Kind == tkQuestrelBot ? float(fileMeanX) : 0;
                 EXPECT_NEAR(front, (fileFront - middle) * scale, 0.01f);
                 EXPECT_NEAR(back, (fileBack - middle) * scale, 0.01f);
             }
