@@ -409,12 +409,12 @@ int Run(const Options& o) {
     }
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 
-    std::printf("{\"seed\":%" PRIu64 ",\"ticks\":%" PRId64 ",\"tick_count\":%" PRId32 ",\"counts\":%s,\"scores\":%s,\"hash\":\"%016" PRIx64
-                "\",\"ms_per_tick\":%.4f%s}\n",
+    // The line ends with the digest and the timing, whatever else the run reports before them.
+    std::printf("{\"seed\":%" PRIu64 ",\"ticks\":%" PRId64 ",\"tick_count\":%" PRId32 ",\"counts\":%s,\"scores\":%s%s,\"hash\":\"%016" PRIx64
+                "\",\"ms_per_tick\":%.4f}\n",
                 seed, o.Ticks, reality->TickCount, CountsJson(*reality->Environment->ThingList).c_str(),
-                ScoresJson(*reality->Environment->ThingList).c_str(), WorldHash(),
-                o.Ticks > 0 ? ms / static_cast<double>(o.Ticks) : 0.0,
-                RunJson(log, currentBot()).c_str());
+                ScoresJson(*reality->Environment->ThingList).c_str(), RunJson(log, currentBot()).c_str(), WorldHash(),
+                o.Ticks > 0 ? ms / static_cast<double>(o.Ticks) : 0.0);
     return 0;
 }
 

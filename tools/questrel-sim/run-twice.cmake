@@ -12,7 +12,7 @@ if(NOT line1 STREQUAL line2)
   message(FATAL_ERROR "two runs differ:\n${line1}\n${line2}")
 endif()
 string(REPEAT "[0-9a-f]" 16 hex)
-if(NOT line1 MATCHES "^{\"seed\":[0-9]+,\"ticks\":[0-9]+,\"tick_count\":[0-9]+,\"counts\":{[^}]*}.*,\"hash\":\"${hex}\"[,}].*\n$")
+if(NOT line1 MATCHES "^{\"seed\":[0-9]+,\"ticks\":[0-9]+,\"tick_count\":[0-9]+,\"counts\":{[^}]*}.*,\"hash\":\"${hex}\"}\n$")
   message(FATAL_ERROR "unexpected line: ${line1}")
 endif()
 
