@@ -153,6 +153,7 @@ private slots:
         Window->FrameStep();
         AIQuestrel* bot = Window->UserBot();
         QVERIFY(bot);
+        const int32_t oldId = bot->Id;  // a new bot may take the freed bot's memory
         // The bot leaves; its squad, with no member left, follows it at the squad's next tick.
         bot->Remove();
         QVERIFY(!Window->UserBot());
@@ -170,7 +171,7 @@ private slots:
         // A new control bot takes the keyboard, and the camera follows it again.
         QTest::mouseClick(Bars->tbControlBot, Qt::LeftButton);
         AIQuestrel* fresh = Window->UserBot();
-        QVERIFY(fresh && fresh != bot);
+        QVERIFY(fresh && fresh->Id != oldId);
         QVERIFY(Window->BotControl);
         Window->FrameStep();
         QTest::mouseClick(Bars->tbCamera, Qt::LeftButton);  // free flight: to following
@@ -211,14 +212,14 @@ private slots:
         QTest::mouseClick(Bars->tbDynamicWorld, Qt::LeftButton);
 
         // Everything goes; a new bot is followed and driven.
-        AIQuestrel* old = Window->UserBot();
+        const int32_t oldId = Window->UserBot()->Id;  // the new bot may take the old one's memory
         Bars->miClearEverything->trigger();
         Window->FrameStep();
         QCOMPARE(CountMirrors(*Window, tkBrick), 0);
         QCOMPARE(CountMirrors(*Window, tkAppleTree), 0);
         QCOMPARE(CountMirrors(*Window, tkQuestrelBot), 1);
         AIQuestrel* fresh = Window->UserBot();
-        QVERIFY(fresh && fresh != old && fresh->Controlled);
+        QVERIFY(fresh && fresh->Id != oldId && fresh->Controlled);
         QVERIFY(Window->BotControl);
         QVERIFY(Window->Mirror().CameraTarget && Window->Mirror().CameraTarget->Thing == fresh);
         for (int i = 0; i < 5; ++i) Window->FrameStep();

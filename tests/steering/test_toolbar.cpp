@@ -224,6 +224,7 @@ TEST_F(Toolbars, NewControlBotRefusesWhileTheKeyboardDrivesABot) {
 }
 
 TEST_F(Toolbars, NewControlBotAfterTheFirstBotLeftIsFollowedAgain) {
+    const int32_t oldId = Bot->Id;  // the new bot may take the freed bot's memory
     Bot->Remove();
     Frame();
     Camera->UpdateCamera();  // the camera notices: free flight, keyboard on the camera
@@ -231,7 +232,7 @@ TEST_F(Toolbars, NewControlBotAfterTheFirstBotLeftIsFollowedAgain) {
     Bars->tbControlBot->click();
     AIQuestrel* fresh = Control->UserBot();
     ASSERT_NE(fresh, nullptr);
-    EXPECT_NE(fresh, Bot);
+    EXPECT_NE(fresh->Id, oldId);
     Stage.Things = {fresh};
     Stage.Cursor = -1;
     Bars->tbCamera->click();  // back to following: the camera finds the new bot
@@ -339,11 +340,12 @@ TEST_F(Toolbars, ClearEverythingGivesANewFollowedBotTheKeyboard) {
     for (int i = 0; i < 5; ++i) Make(tkBrick);
     Make(tkBird);
     Camera->Toggle();  // free flight, keyboard on the camera
+    const int32_t oldId = Bot->Id;  // the new bot may take the freed bot's memory
     Bars->miClearEverything->trigger();
     EXPECT_EQ(FrameSteps, 2);
     AIQuestrel* fresh = Control->UserBot();
     ASSERT_NE(fresh, nullptr);
-    EXPECT_NE(fresh, Bot);
+    EXPECT_NE(fresh->Id, oldId);
     EXPECT_TRUE(fresh->Controlled);
     EXPECT_TRUE(Control->BotControl());
     EXPECT_EQ(Count(tkBrick), 0);
