@@ -1,6 +1,7 @@
 // The window's assets: loading with nothing there, with our generated set, and with damaged
 // files; the number textures; the sound pool's rotation and positional playback.
 #include "frontend/fAssets.h"
+#include "frontend/fEnvironment.h"
 #include "frontend/fMirror.h"
 
 #include "physics/cAIPosition.h"
@@ -9,10 +10,11 @@
 #include "world/cAIWorld.h"
 #include "scene/io/Model3ds.h"
 
-#include <QtGui/QGuiApplication>
+#include <QtWidgets/QApplication>
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -560,10 +562,39 @@ TEST(AssetsSound, ASoundToTheCameraRightIsLouderOnTheRight)
     }
 }
 
+// ---------------------------------------------------------------------------------------------
+// The window's start-up
+
+TEST(AssetsWindow, StartUpReadsTheFoldersOfTheWorkingDirectoryAndDrawsHighScoresWhenNeeded)
+{
+    const fs::path before = fs::current_path();
+    fs::current_path(GeneratedRoot);
+    {
+        TfmEnvironment window;
+        TMaterialLibrary& library = window.GLScene().Materials();
+        EXPECT_NE(library.Find("grass"), nullptr);
+        EXPECT_NE(library.Find("IMGX19"), nullptr);
+        EXPECT_FALSE(window.Assets().SpiritModel.Empty());
+        EXPECT_EQ(window.Assets().SoundNumbers().size(), 24u);
+        EXPECT_EQ(window.Assets().SoundNumbers()[23], 23);
+
+        AIThing* net = window.environment->ThingList->Present->FirstOfKind(tkNet);
+        ASSERT_NE(net, nullptr);
+        EXPECT_EQ(library.Find("IMG25"), nullptr);
+        EXPECT_EQ(library.Find("IMGX25"), nullptr);
+        static_cast<AINet*>(net)->Score = 25;
+        window.Mirror().UpdateMirrors();
+        const TMaterial* shown = library.Find("IMG25") ? library.Find("IMG25") : library.Find("IMGX25");
+        ASSERT_NE(shown, nullptr);
+        EXPECT_GT(InkOf(*shown->Texture).Dark, 300);
+    }
+    fs::current_path(before);
+}
+
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
+    QApplication application(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
