@@ -41,11 +41,13 @@ int main(int argc, char** argv)
     TOffscreenRenderer renderer;
     std::string error;
     if (!renderer.Initialize(error)) { std::fprintf(stderr, "%s\n", error.c_str()); return 1; }
-    struct K { const char* Name; ThingKind Kind; float Dist; float Look; bool Fly; };
+    struct K { const char* Name; ThingKind Kind; float Dist; float Look; bool Fly; bool Dead = false; };
     const K kinds[] = {{"bot", tkQuestrelBot, 5, 1, false}, {"bird", tkBird, 1.2f, 0.1f, true}, {"birdsit", tkBird, 1.0f, 0.1f, false},
         {"crab", tkCrab, 1.0f, 0.1f, false}, {"hawk", tkHawk, 2.5f, 0.2f, true}, {"grazer", tkGrazer, 2.5f, 0.4f, false},
         {"trex", tkTrex, 3, 0.4f, false}, {"weapon", tkWeapon, 2, 0.3f, false}, {"tree", tkAppleTree, 14, 2.5f, false},
-        {"apple", tkApple, 0.8f, 0.05f, false}, {"bomb", tkBomb, 2, 0.2f, false}};
+        {"apple", tkApple, 0.8f, 0.05f, false}, {"bomb", tkBomb, 2, 0.2f, false}, {"bot-dead", tkQuestrelBot, 5, 0.5f, false, true},
+        {"bird-dead", tkBird, 1.0f, 0.1f, false, true}, {"crab-dead", tkCrab, 1.0f, 0.1f, false, true},
+        {"tree-dead", tkAppleTree, 14, 2.5f, false, true}};
     std::vector<QImage> shots;
     for (const K& k : kinds) {
         AIReality reality;
@@ -54,6 +56,7 @@ int main(int argc, char** argv)
         if (!thing) continue;
         if (auto* tree = dynamic_cast<AITree*>(thing)) tree->Growth = 10000;
         if (auto* bird = dynamic_cast<AIBird*>(thing)) bird->Flying = k.Fly;
+        if (auto* living = dynamic_cast<AILivingThing*>(thing); living && k.Dead) living->DeathTicks = 1;
         AIPosition& at = *thing->Position;
         at.X = 0; at.Y = 0; at.H = (k.Kind == tkHawk || (k.Kind == tkBird && k.Fly)) ? 1.0f : 0.0f;
         at.Direction = heading;
