@@ -1,8 +1,9 @@
 // model-gallery OUT-DIR [HEADING]: each kind of thing with a model, mirrored as the window mirrors
 // it and turned to HEADING (radians, 0 at start: along world +X), photographed from the side (world
 // +X to the right of the picture, world +Y towards the camera) and from above and behind. Writes
-// KIND-side.png and KIND-above.png, and sheetN.png with eight pictures each, into OUT-DIR, so that
-// a look tells whether every model stands upright and looks where its thing is going.
+// KIND-side.png and KIND-above.png, sheetN.png with eight pictures each and numbers.png with a
+// few of the nets' numbers into OUT-DIR, so that a look tells whether every model stands upright
+// and looks where its thing is going.
 #include "frontend/fAssets.h"
 #include "frontend/fMirror.h"
 #include "physics/cAIPosition.h"
@@ -80,6 +81,19 @@ int main(int argc, char** argv)
         target.SetParent(nullptr);
         mirror.ClearMirrors();
     }
+    // A few of the nets' numbers, as drawn (a score of 25 on demand).
+    assets.NumberMaterial(scene.Materials(), 25, true);
+    QImage numbers(4 * 132, 132, QImage::Format_RGB888);
+    numbers.fill(Qt::black);
+    {
+        QPainter p(&numbers);
+        int i = 0;
+        for (const char* name : {"IMG0", "IMG7", "IMGX19", "IMGX25"}) {
+            const TImage& t = *scene.Materials().Find(name)->Texture;
+            p.drawImage(2 + 132 * i++, 2, QImage(t.Rgb.data(), t.Width, t.Height, t.Width * 3, QImage::Format_RGB888));
+        }
+    }
+    numbers.save(QString::fromStdString(out + "/numbers.png"));
     for (std::size_t sheet = 0; sheet * 8 < shots.size(); ++sheet) {
         QImage page(640, 960, QImage::Format_RGB888);
         page.fill(Qt::black);
