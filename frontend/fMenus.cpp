@@ -14,6 +14,7 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPalette>
 #include <QtGui/QScreen>
+#include <QtGui/QWindow>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
@@ -61,6 +62,23 @@ private:
 };
 
 QString Dashes(int count) { return QString(count, QLatin1Char('-')); }
+
+/// Gives the window a border or takes it away. A shown window keeps its native window and stays
+/// mapped: QWidget::setWindowFlags would hide it and show it anew, and the window would come
+/// back without being the application's active window, so the keyboard would no longer steer.
+void SetBorder(QWidget& window, bool border)
+{
+    Qt::WindowFlags flags = window.windowFlags();
+    flags.setFlag(Qt::FramelessWindowHint, !border);
+    if (flags == window.windowFlags())
+        return;
+    if (QWindow* native = window.windowHandle()) {
+        window.overrideWindowFlags(flags);
+        native->setFlags(flags);
+    } else {
+        window.setWindowFlags(flags);
+    }
+}
 
 } // namespace
 
@@ -221,14 +239,12 @@ void TfmEnvironment::Fullscreen1Click()
     if (QSplitterHandle* handle = SplitterHelp->handle(1))
         handle->hide();
     StatusBar->hide();
-    // A change of frame hides the window; it comes back borderless and maximised.
-    setWindowFlag(Qt::FramelessWindowHint, true);
+    SetBorder(*this, false);
     // Without a window manager nobody maximises: cover the screen all the same.
     if (QScreen* screen = this->screen())
         setGeometry(screen->availableGeometry());
     setWindowState((windowState() & ~(Qt::WindowMinimized | Qt::WindowFullScreen)) | Qt::WindowMaximized);
     show();
-    activateWindow();
     FocusView();
 }
 
@@ -241,10 +257,9 @@ void TfmEnvironment::Windowed1Click()
     PanelHelp->show();
     if (QSplitterHandle* handle = SplitterHelp->handle(1))
         handle->show();
-    setWindowFlag(Qt::FramelessWindowHint, false);
+    SetBorder(*this, true);
     setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
     show();
-    activateWindow();
     FocusView();
 }
 

@@ -6,6 +6,7 @@
 #include "scene/SceneViewer.h"
 #include "world/cAIWorld.h"
 
+#include <QtCore/QProcess>
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
@@ -164,6 +165,9 @@ void TestDisplay::fullScreenAndWindowedAnyNumberOfTimes()
     auto w = ShowWindow();
     QVERIFY(w);
     QVERIFY(w->windowState().testFlag(Qt::WindowMaximized));
+    // Without a window manager the keyboard follows the pointer: give the window the focus.
+    QVERIFY(QProcess::execute("xdotool", {"windowfocus", "--sync", QString::number(w->winId())}) == 0);
+    QTRY_VERIFY(w->isActiveWindow());
     QWidget* bars[] = {w->Panel2, w->Panel6, w->Panel8, w->PanelHelp, w->SplitterHelp->handle(1), w->StatusBar};
 
     // Each mode twice in a row now and then: choosing the current mode again changes nothing.
@@ -184,10 +188,12 @@ void TestDisplay::fullScreenAndWindowedAnyNumberOfTimes()
         QCOMPARE(w->windowState().testFlag(Qt::WindowMaximized), full);
         QVERIFY(!w->windowState().testFlag(Qt::WindowFullScreen));
         if (full)
-            QCOMPARE(w->View->width(), w->centralWidget()->width());
+            QTRY_COMPARE(w->View->width(), w->centralWidget()->width());
         else
             QTRY_COMPARE(w->PanelHelp->width(), 180);
         QCOMPARE(w->focusWidget(), static_cast<QWidget*>(w->View));
+        // The keyboard steers only an active window.
+        QTRY_VERIFY(w->isActiveWindow());
 
         // The view keeps drawing, and the world keeps running, in either mode.
         QTRY_VERIFY(w->View->GLReady());
