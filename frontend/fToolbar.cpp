@@ -12,6 +12,7 @@
 #include "frontend/fCamera.h"
 #include "frontend/fEnvironment.h"
 #include "frontend/fMirror.h"
+#include "frontend/fPrompts.h"
 #include "frontend/fKeyboard.h"
 #include "world/cAIDynamicWorld.h"
 #include "scene/SceneObject.h"
@@ -30,7 +31,6 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QMenu>
-#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QSlider>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
@@ -744,7 +744,7 @@ void TToolbars::ControlBotClick()
 {
     AIUserControl& control = *Hooks.Control;
     if (control.BotControl()) {
-        QMessageBox::information(Window, QGuiApplication::applicationDisplayName(), QStringLiteral("You already have a bot."));
+        Prompts().Message(Window, QStringLiteral("You already have a bot."));
         return;
     }
     AIQuestrel* bot = TakeControlBot(*Hooks.Reality->Environment->ThingList, control);
