@@ -14,11 +14,15 @@ namespace {
 
 #if defined(__SANITIZE_ADDRESS__) || !defined(NDEBUG)
 // The sanitized debug build runs the same worlds for fewer ticks.
-constexpr int LongRun = 1000;
-constexpr int RandomRun = 300;
+constexpr int LongRun = 150;
+constexpr int RandomRun = 100;
+constexpr uint64_t RandomWorlds = 3;
+constexpr int Queries = 300;
 #else
 constexpr int LongRun = 10000;
 constexpr int RandomRun = 1500;
+constexpr uint64_t RandomWorlds = 6;
+constexpr int Queries = 1500;
 #endif
 
 constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
@@ -89,7 +93,7 @@ TEST_F(IndexMatchesScans, DynamicWorldTickForTick) {
 TEST_F(IndexMatchesScans, RandomWorldsTickForTick) {
     const ThingKind kinds[] = {tkBall,  tkQuestrelBot, tkApple,  tkBird,   tkAppleTree, tkBrick, tkBomb,
                                tkBomb,  tkCrab,        tkHawk,   tkGrazer, tkTrex,      tkWeapon, tkBrick};
-    for (uint64_t seed = 1; seed <= 6; ++seed) {
+    for (uint64_t seed = 1; seed <= RandomWorlds; ++seed) {
         ExpectSameRuns(seed, RandomRun, [&kinds](AIReality& r) {
             AIThingList& list = *r.Environment->ThingList;
             const int32_t n = 100 + Random(300);
@@ -131,9 +135,10 @@ TEST_F(IndexMatchesScans, MoverPushedFarBackMeetsTheSolidsFurtherOn) {
 TEST_F(IndexMatchesScans, EverySearchAgreesAtEdgesAndTies) {
     SeedRandom(5);
     std::vector<AIThing*> things;
+    // Four kinds, each within its limit.
     for (int i = 0; i < 300; ++i) {
-        ProbeThing* t = AddProbe(static_cast<ThingKind>(Random(4)), Coordinate(), Coordinate(), 3 * Random());
-        things.push_back(t);
+        const ThingKind kind = i < 18 ? tkBall : i < 33 ? tkQuestrelBot : i < 90 ? tkApple : tkBird;
+        things.push_back(AddProbe(kind, Coordinate(), Coordinate(), 3 * Random()));
     }
     // Twins at one spot and a ring of equals around another, met in list order.
     for (int i = 0; i < 4; ++i) things.push_back(AddProbe(tkBall, 3, 3, 0));
@@ -146,7 +151,7 @@ TEST_F(IndexMatchesScans, EverySearchAgreesAtEdgesAndTies) {
 
     AIPosition at(nullptr);
     std::string indexed, plain;
-    for (int q = 0; q < 1500; ++q) {
+    for (int q = 0; q < Queries; ++q) {
         // A query place: a member's own position, or a free spot.
         const AIPosition* place = &at;
         if (Random(3) == 0) {
