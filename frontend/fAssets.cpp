@@ -276,15 +276,14 @@ void TurnMesh(TMeshData& mesh, const glm::mat3& turn, const glm::vec3& shift)
     }
 }
 
-glm::vec3 Middle(const TMeshData& mesh)
+/// The mean of all corners: the bots' model is centred on it.
+glm::vec3 Barycentre(const TMeshData& mesh)
 {
-    glm::vec3 low(1e30f), high(-1e30f);
-    for (std::size_t i = 0; i + 2 < mesh.Positions.size(); i += 3) {
-        const glm::vec3 p(mesh.Positions[i], mesh.Positions[i + 1], mesh.Positions[i + 2]);
-        low = glm::min(low, p);
-        high = glm::max(high, p);
-    }
-    return mesh.Positions.empty() ? glm::vec3(0) : (low + high) * 0.5f;
+    glm::dvec3 sum(0);
+    for (std::size_t i = 0; i + 2 < mesh.Positions.size(); i += 3)
+        sum += glm::dvec3(mesh.Positions[i], mesh.Positions[i + 1], mesh.Positions[i + 2]);
+    const std::size_t count = mesh.Positions.size() / 3;
+    return count ? glm::vec3(sum / double(count)) : glm::vec3(0);
 }
 
 } // namespace
@@ -310,7 +309,7 @@ bool TAssets::LoadModel(TFreeForm& mesh, const std::string& file)
     }
     const std::vector<TTemplateRow> rows = TemplateRows(*this);
     if (const TTemplateRow* row = RowOf(rows, mesh))
-        TurnMesh(data, MountCorrection(rows, row->Mount), row->Centre ? Middle(data) : glm::vec3(0));
+        TurnMesh(data, MountCorrection(rows, row->Mount), row->Centre ? Barycentre(data) : glm::vec3(0));
     if (!mesh.SetMeshData(data)) {
         ComplainAbout(path, "the mesh is inconsistent");
         return false;

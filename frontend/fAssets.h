@@ -67,8 +67,8 @@ public:
     void AttachTemplates(TSceneObject* modelCube, TSceneObject* birdModels);
     /// Loads the 3DS file into the template when it exists and reads; otherwise the template
     /// stays as it was (empty at start). One of this object's templates: the model is turned for
-    /// that template's proxies (see the header comment), and the bots' model is centred on its
-    /// middle. False when nothing was loaded.
+    /// that template's proxies (see the header comment), and the bots' model is centred on the
+    /// mean of its corners. False when nothing was loaded.
     bool LoadModel(TFreeForm& mesh, const std::string& file);
     /// Sets every template's up vector, scale, colours and culling, then loads the files in the
     /// window's order: SpiritModel, SpiritModelX, FoodModel, TreeModel, BombModel, BirdDead,

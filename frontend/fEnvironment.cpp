@@ -9,6 +9,7 @@
 
 #include "frontend/fAssets.h"
 #include "frontend/fMirror.h"
+#include "frontend/fPhotograph.h"
 #include "frontend/fToolbar.h"
 #include "scene/Scene.h"
 #include "scene/SceneViewer.h"
@@ -43,9 +44,13 @@ TfmEnvironment::TfmEnvironment(QWidget* parent) : QMainWindow(parent)
     SceneMirror = std::make_unique<TSceneMirror>(*Scene);
     CreateRunControls();
     CreateLayout();
+    CreateHelpPanel();
+    CreateMenus();
     CreateClock();
     StartWorld();
-    PlugSteering(*this);
+    PlugSteering(*this);  // adds the Clear menu after File and View
+    CreateHelpMenu();
+    PlugPhotograph(*this);
 }
 
 namespace {
@@ -165,7 +170,6 @@ void TfmEnvironment::CreateLayout()
 
     PanelHelp = new QWidget(this);
     PanelHelp->setObjectName("PanelHelp");
-    PanelHelp->hide();  // the help unit shows it when it fills it
 
     SplitterHelp = new QSplitter(Qt::Horizontal, this);
     SplitterHelp->setObjectName("SplitterHelp");

@@ -7,12 +7,17 @@
 // below; the clock, the frame step, start-up and shut-down live here.
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QStringList>
 #include <QtWidgets/QMainWindow>
 
 #include <functional>
 #include <memory>
 
+class QAction;
 class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QSlider;
@@ -101,6 +106,29 @@ public:
     QWidget* PanelHelp = nullptr;  ///< help panel's place
     QSplitter* SplitterHelp = nullptr;
 
+    // --- Menus, display modes and the help panel (fMenus.cpp) -------------------------------
+    QMenu* File1 = nullptr;
+    QAction* Exit1 = nullptr;
+    QMenu* View1 = nullptr;
+    QAction* Fullscreen1 = nullptr;
+    QAction* Windowed1 = nullptr;
+    QMenu* Help1 = nullptr;
+    QAction* About1 = nullptr;
+    /// The help text: read-only, white on navy; a key pressed in it gives the focus to the view.
+    QPlainTextEdit* redIntro = nullptr;
+    QWidget* Panel7 = nullptr;  ///< under the help text: the command box and its button
+    QLineEdit* edCommand = nullptr;
+    QPushButton* btnCommand = nullptr;
+    /// The fixed help text, one entry per line of the text box.
+    static QStringList HelpLines();
+    /// Only the 3D view and the menu bar, in a borderless maximised window.
+    void Fullscreen1Click();
+    /// Every bar and the help panel again, in a bordered, normal (not maximised) window.
+    void Windowed1Click();
+    void About1Click();
+    /// Stops the clock, then closes the window, which ends the program.
+    void Exit1Click();
+
     /// One tick of the world and everything that follows it. Between events only; never from
     /// inside a world operation.
     void FrameStep();
@@ -124,6 +152,9 @@ private:
     void CreateRunControls();
     void CreateLayout();
     void CreateClock();
+    void CreateHelpPanel();
+    void CreateMenus();
+    void CreateHelpMenu();
     void LoadAssets();
     void StartWorld();
     void ShutDown();

@@ -137,19 +137,22 @@ bool TKeyboardFeed::eventFilter(QObject* watched, QEvent* event)
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::WindowDeactivate)
         return false;
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || !Window || widget->window() != Window)
+    if (!widget || !Window)
+        return false;
+    // A release counts wherever it lands: a key held in the window may come up while a menu that
+    // holds the keyboard is open (the window stays active), and it must not stay down.
+    if (type == QEvent::KeyRelease) {
+        Keys.KeyReleased(*static_cast<QKeyEvent*>(event));
+        return false;
+    }
+    if (widget->window() != Window)
         return false;
     if (type == QEvent::WindowDeactivate) {
         if (widget == Window)
             Keys.ReleaseAll();
         return false;
     }
-    auto* keyEvent = static_cast<QKeyEvent*>(event);
-    if (type == QEvent::KeyRelease) {
-        Keys.KeyReleased(*keyEvent);
-        return false;
-    }
-    Keys.KeyPressed(*keyEvent);
+    Keys.KeyPressed(*static_cast<QKeyEvent*>(event));
     for (const QPointer<QWidget>& w : FocusReturns)
         if (w && w == widget && View)
             View->setFocus(Qt::OtherFocusReason);

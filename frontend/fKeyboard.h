@@ -58,9 +58,9 @@ private:
 /// platform. Call only after the QGuiApplication exists.
 std::function<quint32(char32_t)> NativeLayoutScanCode();
 
-/// Feeds a TKeyStates from every key event that reaches a widget of the main window and drops
-/// the held keys when the main window stops being active. Installed on the application; owns
-/// nothing it is given.
+/// Feeds a TKeyStates from every key press that reaches a widget of the main window and every
+/// key release in the program, and drops the held keys when the main window stops being active.
+/// Installed on the application; owns nothing it is given.
 class TKeyboardFeed : public QObject {
     Q_OBJECT
 public:

@@ -12,6 +12,7 @@
 #include "frontend/fCamera.h"
 #include "frontend/fEnvironment.h"
 #include "frontend/fMirror.h"
+#include "frontend/fPrompts.h"
 #include "frontend/fKeyboard.h"
 #include "world/cAIDynamicWorld.h"
 #include "scene/SceneObject.h"
@@ -30,7 +31,6 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QMenu>
-#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QSlider>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
@@ -744,7 +744,7 @@ void TToolbars::ControlBotClick()
 {
     AIUserControl& control = *Hooks.Control;
     if (control.BotControl()) {
-        QMessageBox::information(Window, QGuiApplication::applicationDisplayName(), QStringLiteral("You already have a bot."));
+        Prompts().Message(Window, QStringLiteral("You already have a bot."));
         return;
     }
     AIQuestrel* bot = TakeControlBot(*Hooks.Reality->Environment->ThingList, control);
@@ -871,17 +871,18 @@ public:
         // the last place seen.
         window.View->setMouseTracking(true);
         window.View->installEventFilter(this);
+        // The wheel belongs to the whole window: a turn over the view, a toolbar or a bar reaches
+        // it, unless a control that scrolls (the help text, a track bar) takes it first.
+        window.installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != Window.View)
-            return false;
-        if (event->type() == QEvent::MouseMove) {
+        if (watched == Window.View && event->type() == QEvent::MouseMove) {
             auto* move = static_cast<QMouseEvent*>(event);
             const QPoint at = move->position().toPoint();
             Camera.MouseMove(move->buttons(), move->modifiers(), at.x(), at.y());
-        } else if (event->type() == QEvent::Wheel) {
+        } else if (watched == &Window && event->type() == QEvent::Wheel) {
             Camera.MouseWheel(static_cast<QWheelEvent*>(event)->angleDelta().y());
         }
         return false;

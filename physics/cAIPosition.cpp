@@ -3,6 +3,7 @@
 
 #include "physics/cAIPosition.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -23,10 +24,12 @@ constexpr float WallLow = -125.0f;
 constexpr float WallHigh = 125.0f;
 constexpr float Ceiling = 1024.0f;
 
-// Headings this many turns away from the range are first brought near it in one step:
-// turning by repeated subtraction would take too long, and beyond 2^24 a float no longer
-// changes when a turn is taken off, so the wrap would never end.
-constexpr double ManyTurns = 64 * TwoPi;
+// A heading is wrapped one whole turn at a time, each turn rounded to a float as it is
+// stored, so that a heading some turns out lands where turning by hand would put it. Only
+// a heading more than this many turns out is first brought near the range in one step:
+// turning it back one turn at a time would take too long, and far enough out a float no
+// longer changes when a turn is taken off, so the wrap would never end.
+constexpr double ManyTurns = 65536 * TwoPi;
 
 std::string Fixed(const char* format, float value) {
     char buffer[64];
@@ -39,6 +42,10 @@ bool ReadLine(std::istream& in, std::string& line) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return true;
 }
+
+// A number ends where its line ends or at a blank; "12abc" is no number. What follows the
+// blank up to the end of the line is skipped.
+bool EndsTheNumber(const char* end) { return *end == '\0' || std::isspace(static_cast<unsigned char>(*end)); }
 }  // namespace
 
 // ------------------------------------------------------------------ text form
@@ -68,7 +75,7 @@ bool ReadTextReal(std::istream& in, float& value) {
     char* end = nullptr;
     errno = 0;
     double parsed = std::strtod(start, &end);
-    if (end == start || !std::isfinite(parsed)) return false;
+    if (end == start || !EndsTheNumber(end) || !std::isfinite(parsed)) return false;
     float stored = static_cast<float>(parsed);
     if (!std::isfinite(stored)) return false;
     value = stored;
@@ -82,7 +89,8 @@ bool ReadTextInteger(std::istream& in, int32_t& value) {
     char* end = nullptr;
     errno = 0;
     long long parsed = std::strtoll(start, &end, 10);
-    if (end == start || errno == ERANGE || parsed < INT32_MIN || parsed > INT32_MAX) return false;
+    if (end == start || !EndsTheNumber(end) || errno == ERANGE || parsed < INT32_MIN || parsed > INT32_MAX)
+        return false;
     value = static_cast<int32_t>(parsed);
     return true;
 }

@@ -36,7 +36,7 @@ constexpr ThingKind tkWeapon = 17;
 constexpr ThingKind tkLastKind = tkWeapon;
 constexpr int32_t KindSlots = 32;
 
-/// The kind's name without the tk prefix ("ball", "brick", "apple_tree"...); "" for kind 5
+/// The kind's name without the tk prefix, in small letters ("ball", "brick", "appletree"...); "" for kind 5
 /// and kinds outside 0 .. 17.
 const char* KindName(ThingKind kind);
 

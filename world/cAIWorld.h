@@ -4,6 +4,7 @@
 #include "world/cAIBaseObject.h"
 #include "world/cAIDynamicWorld.h"
 #include "world/cAIEnvironment.h"
+#include "world/cAIFullWorld.h"
 #include "world/cAIRandom.h"
 #include "world/cAIReality.h"
 #include "world/cAIReferenceLists.h"

@@ -1,6 +1,7 @@
 // The window's assets: loading with nothing there, with our generated set, and with damaged
 // files; the number textures; the sound pool's rotation and positional playback.
 #include "frontend/fAssets.h"
+#include "frontend/fEnvironment.h"
 #include "frontend/fMirror.h"
 
 #include "physics/cAIPosition.h"
@@ -9,10 +10,11 @@
 #include "world/cAIWorld.h"
 #include "scene/io/Model3ds.h"
 
-#include <QtGui/QGuiApplication>
+#include <QtWidgets/QApplication>
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -253,9 +255,11 @@ TEST(AssetsGenerated, MirroredModelsStandUprightFacingTheirHeadingAtTheirSize)
         std::string error;
         ASSERT_TRUE(Read3dsFile(GeneratedRoot + "/models/" + c.File, file, error)) << error;
         float fileFront = -1e9f, fileBack = 1e9f;
+        double fileMeanX = 0;
         for (std::size_t i = 0; i + 2 < file.Positions.size(); i += 3) {
             fileFront = std::max(fileFront, file.Positions[i]);
             fileBack = std::min(fileBack, file.Positions[i]);
+            fileMeanX += file.Positions[i] / double(file.VertexCount());
         }
 
         for (float heading : {0.0f, 1.0f, 2.5f, 4.0f}) {
@@ -286,7 +290,8 @@ TEST(AssetsGenerated, MirroredModelsStandUprightFacingTheirHeadingAtTheirSize)
             EXPECT_NEAR(high - low, c.Height, c.Tolerance);
             if (c.Faces) {
                 const float scale = proxy->Scale.x;
-                const float middle = c.Kind == tkQuestrelBot ? (fileFront + fileBack) / 2 : 0;  // bots are centred
+                // Bots are centred on the mean of their corners.
+                const float middle = c.Kind == tkQuestrelBot ? float(fileMeanX) : 0;
                 EXPECT_NEAR(front, (fileFront - middle) * scale, 0.01f);
                 EXPECT_NEAR(back, (fileBack - middle) * scale, 0.01f);
             }
@@ -315,6 +320,7 @@ TEST(AssetsGenerated, SoundsStartAndEndInSilenceAndPeakBelowClipping)
 {
     fs::path folder = fs::path(GeneratedRoot) / "audio";
     int files = 0;
+    int quietestPeak = 32767, loudestPeak = 0;
     for (const auto& entry : fs::directory_iterator(folder)) {
         SCOPED_TRACE(entry.path().filename().string());
         TSoundSample sample;
@@ -328,10 +334,14 @@ TEST(AssetsGenerated, SoundsStartAndEndInSilenceAndPeakBelowClipping)
             peak = std::max(peak, std::abs(int(s)));
         EXPECT_GT(peak, 20000);
         EXPECT_LT(peak, 32000);
+        quietestPeak = std::min(quietestPeak, peak);
+        loudestPeak = std::max(loudestPeak, peak);
         EXPECT_LT(std::abs(sample.Mono.front()), 300);
         EXPECT_LT(std::abs(sample.Mono.back()), 300);
     }
     EXPECT_EQ(files, 23);  // 24 numbers, one file named twice
+    // Normalised: every sound peaks at the same level, so none is drowned by another.
+    EXPECT_GT(quietestPeak, loudestPeak * 98 / 100);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -557,10 +567,39 @@ TEST(AssetsSound, ASoundToTheCameraRightIsLouderOnTheRight)
     }
 }
 
+// ---------------------------------------------------------------------------------------------
+// The window's start-up
+
+TEST(AssetsWindow, StartUpReadsTheFoldersOfTheWorkingDirectoryAndDrawsHighScoresWhenNeeded)
+{
+    const fs::path before = fs::current_path();
+    fs::current_path(GeneratedRoot);
+    {
+        TfmEnvironment window;
+        TMaterialLibrary& library = window.GLScene().Materials();
+        EXPECT_NE(library.Find("grass"), nullptr);
+        EXPECT_NE(library.Find("IMGX19"), nullptr);
+        EXPECT_FALSE(window.Assets().SpiritModel.Empty());
+        EXPECT_EQ(window.Assets().SoundNumbers().size(), 24u);
+        EXPECT_EQ(window.Assets().SoundNumbers()[23], 23);
+
+        AIThing* net = window.environment->ThingList->Present->FirstOfKind(tkNet);
+        ASSERT_NE(net, nullptr);
+        EXPECT_EQ(library.Find("IMG25"), nullptr);
+        EXPECT_EQ(library.Find("IMGX25"), nullptr);
+        static_cast<AINet*>(net)->Score = 25;
+        window.Mirror().UpdateMirrors();
+        const TMaterial* shown = library.Find("IMG25") ? library.Find("IMG25") : library.Find("IMGX25");
+        ASSERT_NE(shown, nullptr);
+        EXPECT_GT(InkOf(*shown->Texture).Dark, 300);
+    }
+    fs::current_path(before);
+}
+
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
+    QApplication application(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -129,6 +129,60 @@ private slots:
         QVERIFY(bot->Controlled);
     }
 
+    void wheelOverTheWindowLowersTheFollowingCamera()
+    {
+        QVERIFY(Window->BotControl);
+        Window->FrameStep();
+        // Right after a follow step the goal stands the follow height above the followed bot.
+        const auto followHeight = [this] { return Window->CameraGoal->H - Window->CameraFocus->H; };
+        const float before = followHeight();
+        // Three notches up over the view and three over a toolbar button: all reach the window.
+        for (QWidget* over : {static_cast<QWidget*>(Window->View), static_cast<QWidget*>(Bars->tbCube)}) {
+            const QPoint at = over->mapToGlobal(over->rect().center());
+            QVERIFY(Xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())}));
+            QVERIFY(Xdotool({"click", "--repeat", "3", "--delay", "20", "4"}));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT((Window->FrameStep(), std::abs(followHeight() - (before - 0.2f)) < 1e-3f), 5000);
+    }
+
+    void afterTheUserBotHasLeftTheButtonsLeaveItAlone()
+    {
+        QTest::mouseClick(Bars->tbNewBall, Qt::LeftButton);
+        QTest::mouseClick(Bars->tbBird, Qt::LeftButton);
+        QTest::mouseClick(Bars->tbApple, Qt::LeftButton);
+        Window->FrameStep();
+        AIQuestrel* bot = Window->UserBot();
+        QVERIFY(bot);
+        const int32_t oldId = bot->Id;  // a new bot may take the freed bot's memory
+        // The bot leaves; its squad, with no member left, follows it at the squad's next tick.
+        bot->Remove();
+        QVERIFY(!Window->UserBot());
+        for (int i = 0; i < 3; ++i) Window->FrameStep();
+        QCOMPARE(Window->environment->ThingList->Counts[tkGlobalBot], 0);
+        QVERIFY2(!Window->BotControl, "the camera takes the keyboard once the bot has gone");
+
+        for (QToolButton* b : {Bars->tbFetch, Bars->tbKickReturn, Bars->tbFetchBird, Bars->tbFetchApple,
+                               Bars->tbBomb, Bars->tbCamera})
+            QTest::mouseClick(b, Qt::LeftButton);
+        HoldKey("i", 3);
+        for (int i = 0; i < 3; ++i) Window->FrameStep();
+        QVERIFY2(!Window->BotControl, "no bot to hand the keyboard to");
+
+        // A new control bot takes the keyboard, and the camera follows it again.
+        QTest::mouseClick(Bars->tbControlBot, Qt::LeftButton);
+        AIQuestrel* fresh = Window->UserBot();
+        QVERIFY(fresh && fresh->Id != oldId);
+        QVERIFY(Window->BotControl);
+        Window->FrameStep();
+        QTest::mouseClick(Bars->tbCamera, Qt::LeftButton);  // free flight: to following
+        Window->FrameStep();
+        QVERIFY(Window->Mirror().CameraTarget && Window->Mirror().CameraTarget->Thing == fresh);
+        QVERIFY(Window->BotControl);
+        const float startX = fresh->Position->X, startY = fresh->Position->Y;
+        HoldKey("Up", 30);
+        QVERIFY(std::abs(fresh->Position->X - startX) + std::abs(fresh->Position->Y - startY) > 1);
+    }
+
     void toolbarClicksMakeThingsAppear()
     {
         const int bricks = CountMirrors(*Window, tkBrick);
@@ -158,14 +212,14 @@ private slots:
         QTest::mouseClick(Bars->tbDynamicWorld, Qt::LeftButton);
 
         // Everything goes; a new bot is followed and driven.
-        AIQuestrel* old = Window->UserBot();
+        const int32_t oldId = Window->UserBot()->Id;  // the new bot may take the old one's memory
         Bars->miClearEverything->trigger();
         Window->FrameStep();
         QCOMPARE(CountMirrors(*Window, tkBrick), 0);
         QCOMPARE(CountMirrors(*Window, tkAppleTree), 0);
         QCOMPARE(CountMirrors(*Window, tkQuestrelBot), 1);
         AIQuestrel* fresh = Window->UserBot();
-        QVERIFY(fresh && fresh != old && fresh->Controlled);
+        QVERIFY(fresh && fresh->Id != oldId && fresh->Controlled);
         QVERIFY(Window->BotControl);
         QVERIFY(Window->Mirror().CameraTarget && Window->Mirror().CameraTarget->Thing == fresh);
         for (int i = 0; i < 5; ++i) Window->FrameStep();

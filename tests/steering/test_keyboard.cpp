@@ -146,6 +146,14 @@ TEST(KeyboardFeed, FeedsFromTheWindowOnlyAndForgetsKeysWhenTheWindowGoesInactive
     QEvent deactivate(QEvent::WindowDeactivate);
     QApplication::sendEvent(&window, &deactivate);
     EXPECT_FALSE(keys.CharKeyDown(U'k')) << "no release will come for a key held while the window lost the keyboard";
+
+    // A key held in the window may come up while something else holds the keyboard (an open
+    // menu): the release still counts.
+    QApplication::sendEvent(view, &press);
+    ASSERT_TRUE(keys.CharKeyDown(U'k'));
+    QKeyEvent release = KeyEvent(QEvent::KeyRelease, Qt::Key_K, "k");
+    QApplication::sendEvent(&other, &release);
+    EXPECT_FALSE(keys.CharKeyDown(U'k'));
 }
 
 // ---- PollKeyboard -----------------------------------------------------------------------------

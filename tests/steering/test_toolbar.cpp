@@ -3,15 +3,14 @@
 #include "SteeringFixture.h"
 
 #include "frontend/fKeyboard.h"
+#include "frontend/fPrompts.h"
 #include "frontend/fToolbar.h"
 
-#include <QtCore/QTimer>
 #include <QtGui/QHelpEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
-#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QSlider>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
@@ -207,16 +206,11 @@ TEST_F(Toolbars, NewBallGoesToTheCameraFocusAndAFootballIsSolid) {
 }
 
 TEST_F(Toolbars, NewControlBotRefusesWhileTheKeyboardDrivesABot) {
-    QString shown;
-    QTimer::singleShot(0, [&shown] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            shown = box->text();
-            box->accept();
-        }
-    });
+    QStringList shown;
+    Prompts().Message = [&shown](QWidget*, const QString& text) { shown << text; };
     const int bots = Count(tkQuestrelBot);
     Bars->tbControlBot->click();
-    EXPECT_EQ(shown, "You already have a bot.");
+    EXPECT_EQ(shown, QStringList{"You already have a bot."});
     EXPECT_EQ(Count(tkQuestrelBot), bots);
     EXPECT_EQ(Control->UserBot(), Bot);
 
@@ -225,9 +219,12 @@ TEST_F(Toolbars, NewControlBotRefusesWhileTheKeyboardDrivesABot) {
     Bars->tbControlBot->click();
     EXPECT_TRUE(Control->BotControl());
     EXPECT_EQ(Control->UserBot(), Bot);
+    EXPECT_EQ(shown.size(), 1);
+    Prompts() = TPrompts::Defaults();
 }
 
 TEST_F(Toolbars, NewControlBotAfterTheFirstBotLeftIsFollowedAgain) {
+    const int32_t oldId = Bot->Id;  // the new bot may take the freed bot's memory
     Bot->Remove();
     Frame();
     Camera->UpdateCamera();  // the camera notices: free flight, keyboard on the camera
@@ -235,7 +232,7 @@ TEST_F(Toolbars, NewControlBotAfterTheFirstBotLeftIsFollowedAgain) {
     Bars->tbControlBot->click();
     AIQuestrel* fresh = Control->UserBot();
     ASSERT_NE(fresh, nullptr);
-    EXPECT_NE(fresh, Bot);
+    EXPECT_NE(fresh->Id, oldId);
     Stage.Things = {fresh};
     Stage.Cursor = -1;
     Bars->tbCamera->click();  // back to following: the camera finds the new bot
@@ -343,11 +340,12 @@ TEST_F(Toolbars, ClearEverythingGivesANewFollowedBotTheKeyboard) {
     for (int i = 0; i < 5; ++i) Make(tkBrick);
     Make(tkBird);
     Camera->Toggle();  // free flight, keyboard on the camera
+    const int32_t oldId = Bot->Id;  // the new bot may take the freed bot's memory
     Bars->miClearEverything->trigger();
     EXPECT_EQ(FrameSteps, 2);
     AIQuestrel* fresh = Control->UserBot();
     ASSERT_NE(fresh, nullptr);
-    EXPECT_NE(fresh, Bot);
+    EXPECT_NE(fresh->Id, oldId);
     EXPECT_TRUE(fresh->Controlled);
     EXPECT_TRUE(Control->BotControl());
     EXPECT_EQ(Count(tkBrick), 0);

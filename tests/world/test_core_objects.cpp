@@ -132,7 +132,7 @@ TEST(BaseObject, TextFormOfThePlainObject) {
 }
 
 TEST(BaseObject, MalformedTextIsReportedNotRead) {
-    const char* cases[] = {"", "12\n", "x\n3\n", "\n\n", "99999999999\n1\n", "1\n--2\n"};
+    const char* cases[] = {"", "12\n", "x\n3\n", "\n\n", "99999999999\n1\n", "1\n--2\n", "12abc\n1\n", "1\n2.5\n"};
     for (const char* text : cases) {
         AIBaseObject o(nullptr);
         std::istringstream in(text);

@@ -60,6 +60,21 @@ TEST(Position, HeadingsWrapIntoOneTurn) {
         p.SetDirection(c.angle);
         EXPECT_NEAR(p.Direction, c.want, 1e-5) << c.angle;
     }
+    // Headings some turns out come back one turn at a time, each turn rounded to a float:
+    // 403 ends near 0.87636, not at the 0.87614 of an exact remainder.
+    auto byTurns = [](float a) {
+        while (a < 0) a = static_cast<float>(a + TwoPi);
+        while (a >= TwoPi) a = static_cast<float>(a - TwoPi);
+        return a;
+    };
+    for (float out : {403.0f, -1000.5f, 20000.25f}) {
+        AIPosition p(nullptr);
+        p.SetDirection(out);
+        EXPECT_EQ(p.Direction, byTurns(out)) << out;
+    }
+    AIPosition at403(nullptr);
+    at403.SetDirection(403);
+    EXPECT_NEAR(at403.Direction, 0.876362, 1e-6);
     // Angles too far out for a turn to change the float still end in range.
     for (float far : {1e30f, -1e30f, 3e7f, -3e7f}) {
         AIPosition p(nullptr);
@@ -277,7 +292,8 @@ TEST(Position, TruncatedOrMalformedTextFails) {
         std::istringstream in(full.substr(0, cut + 1));
         EXPECT_FALSE(q.ReadFromText(in)) << "cut at " << cut;
     }
-    for (const char* bad : {"-1\n-1\nabc\n0\n0\n0\n", "-1\n-1\n0\n0\nnan\n0\n", "-1\n-1\n0\n0\n1e999\n0\n"}) {
+    for (const char* bad : {"-1\n-1\nabc\n0\n0\n0\n", "-1\n-1\n0\n0\nnan\n0\n", "-1\n-1\n0\n0\n1e999\n0\n",
+                            "-1\n-1\n1.5abc\n0\n0\n0\n", "-1\n-1\n0\n1,5\n0\n0\n"}) {
         AIPosition q(nullptr);
         std::istringstream in(bad);
         EXPECT_FALSE(q.ReadFromText(in)) << bad;

@@ -82,6 +82,38 @@ TEST_F(Things, FactoriesDrawTheirStartInOrder) {
     }
 }
 
+// Kinds whose own construction draws too: their spots are checked by range. X and Y are
+// whole numbers where the factory draws integers.
+TEST_F(Things, FactoriesPutEachKindInItsStartingArea) {
+    const struct {
+        ThingKind kind;
+        float minX, maxX, minY, maxY, h;
+        bool whole;
+    } areas[] = {
+        {tkQuestrelBot, 0, 4, 0, 4, 0, true},  {tkGlobalBot, 0, 4, 0, 4, 0, true},
+        {tkApple, 0, 10, 0, 10, 5, false},     {tkFlock, 0, 10, 0, 10, 5, false},
+        {tkBird, 0, 10, -10, 0, 5, false},     {tkCrab, 0, 10, -10, 0, 5, false},
+        {tkHawk, 0, 10, -10, 0, 5, false},     {tkGrazer, 0, 10, -10, 0, 5, false},
+        {tkTrex, 0, 10, -10, 0, 5, false},     {tkAppleTree, -16, 16, 0, 18, 5, false},
+        {tkExplosion, 0, 0, 0, 0, 0, true},    {tkBomb, 0, 0, 0, 0, 0, true},
+        {tkVibe, 0, 0, 0, 0, 0, true},
+    };
+    for (const auto& a : areas) {
+        for (int i = 0; i < 4 && List().CanCreate(a.kind); ++i) {
+            const AIPosition& p = *Make(a.kind)->Position;
+            EXPECT_GE(p.X, a.minX) << KindName(a.kind);
+            EXPECT_LE(p.X, a.maxX) << KindName(a.kind);
+            EXPECT_GE(p.Y, a.minY) << KindName(a.kind);
+            EXPECT_LE(p.Y, a.maxY) << KindName(a.kind);
+            EXPECT_EQ(p.H, a.h) << KindName(a.kind);
+            if (a.whole) {
+                EXPECT_EQ(p.X, std::floor(p.X)) << KindName(a.kind);
+                EXPECT_EQ(p.Y, std::floor(p.Y)) << KindName(a.kind);
+            }
+        }
+    }
+}
+
 TEST_F(Things, FactoriesGiveTheirShapesAndStartValues) {
     const struct {
         ThingKind kind;
@@ -306,4 +338,15 @@ TEST_F(Things, DestroyingTheWorldCutsTheLinksOfThingsStillInIt) {
     EXPECT_EQ(TheReality, nullptr);
     EXPECT_EQ(TheEnvironment, nullptr);
     EXPECT_EQ(Gravity, nullptr);
+}
+
+// A solid whose flag was cleared while it stood in Solids must still leave Solids before
+// it is freed, or every later motion step would collide with freed memory.
+TEST_F(Things, ARemovedThingLeavesSolidsWhateverItsFlagSays) {
+    AIThing* brick = Make(tkBrick);
+    brick->Position->Solid = false;
+    brick->Remove();
+    Frame();
+    EXPECT_EQ(List().Solids->Count(), 0);
+    EXPECT_EQ(ValidateWorld(), "");
 }

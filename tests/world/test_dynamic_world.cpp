@@ -187,6 +187,24 @@ TEST_F(DynamicWorld, ErrandGoesToTheFirstSquadOnceTheTakenOneHasLeft) {
     (void)ball;
 }
 
+TEST_F(DynamicWorld, FetchBirdSendsForTheBirdFarthestFromTheUserBot) {
+    AIUserControl control(Env());
+    auto* user = MakeAt<AIQuestrel>(tkQuestrelBot, -40, -40, 0);
+    user->Controlled = true;
+    control.SetUserBot(user);
+    control.TakeFirstGlobalBot();
+    Make<AIQuestrel>(tkQuestrelBot);  // a second squad's striker
+    auto* member = MakeAt<AIQuestrel>(tkQuestrelBot, 0, 0, 0);
+    ASSERT_EQ(member->Squad, user->Squad);
+    member->Plan->Abandon();
+    MakeAt(tkBird, -38, -40, 5);
+    AIThing* far = MakeAt(tkBird, 60, 60, 5);
+    MakeAt(tkBird, 10, 0, 5);
+    ASSERT_TRUE(FetchBirdErrand(List(), control));
+    ASSERT_TRUE(member->Plan->IsActive());
+    EXPECT_EQ(member->Plan->CurrentGoal()->GoalObject->TargetThing(), far);
+}
+
 TEST_F(DynamicWorld, TheLinksGoWithTheControl) {
     const int32_t before = Env().Links->Count();
     {

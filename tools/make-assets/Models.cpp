@@ -26,7 +26,11 @@ Model Bot() {
   Model m;
   m.Use("body", kSteel);
   for (float side : {-1.0f, 1.0f}) {
-    m.Tube({0, side * 0.27f, 0.12f}, {0, side * 0.27f, 1.02f}, 0.15f, 0.13f);
+    // Jointed legs, finely made: their many corners keep the middle of all corners at the middle
+    // of the height, where the bot is centred.
+    m.Tube({0, side * 0.27f, 0.14f}, {0, side * 0.27f, 0.56f}, 0.13f, 0.14f, 8);     // shin
+    m.Ellipsoid({0.02f, side * 0.27f, 0.58f}, {0.15f, 0.15f, 0.12f}, 8, 5);          // knee
+    m.Tube({0, side * 0.27f, 0.6f}, {0, side * 0.27f, 1.02f}, 0.14f, 0.16f, 8);      // thigh
     m.Box({0.12f, side * 0.27f, 0.07f}, {0.26f, 0.15f, 0.07f});          // foot, toes forward
     m.Tube({0.02f, side * 0.66f, 1.98f}, {0.12f, side * 0.7f, 1.25f}, 0.12f, 0.1f);  // arm
     m.Ellipsoid({0.14f, side * 0.7f, 1.16f}, {0.12f, 0.1f, 0.12f}, 8, 5);            // hand

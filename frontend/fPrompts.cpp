@@ -1,0 +1,38 @@
+// Modal boxes and the save dialog.
+
+#include "frontend/fPrompts.h"
+
+#include <QtGui/QGuiApplication>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QMessageBox>
+
+TPrompts TPrompts::Defaults()
+{
+    TPrompts p;
+    p.Message = [](QWidget* parent, const QString& text) {
+        QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok, parent);
+        box.exec();
+    };
+    p.Warning = [](QWidget* parent, const QString& text) {
+        QMessageBox::warning(parent, QGuiApplication::applicationDisplayName(), text);
+    };
+    p.Confirm = [](QWidget* parent, const QString& question) {
+        return QMessageBox::question(parent, QGuiApplication::applicationDisplayName(), question,
+                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+            == QMessageBox::Yes;
+    };
+    p.SaveFileName = [](QWidget* parent, const QString& start) {
+        // The picture is written later, after its own question about an existing file.
+        return QFileDialog::getSaveFileName(parent, QString(), start, QString(), nullptr,
+                                            QFileDialog::DontConfirmOverwrite);
+    };
+    p.RunDialog = [](QDialog& dialog) { return dialog.exec(); };
+    return p;
+}
+
+TPrompts& Prompts()
+{
+    static TPrompts prompts = TPrompts::Defaults();
+    return prompts;
+}
