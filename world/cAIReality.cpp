@@ -1,8 +1,12 @@
 #include "world/cAIReality.h"
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "world/cAIRandom.h"
+#include "world/cAIWorldCheck.h"
 
 AIReality* TheReality = nullptr;
 
@@ -24,4 +28,12 @@ AIReality::~AIReality() {
 void AIReality::Tick() {
     TickCount += 1;
     Environment->Tick();
+#ifdef QUESTREL_CHECK_EVERY_TICK
+    // A debug build stops at the first tick that leaves the world broken.
+    const std::string broken = ValidateWorld();
+    if (!broken.empty()) {
+        std::fprintf(stderr, "invariant broken at tick %d: %s\n", static_cast<int>(TickCount), broken.c_str());
+        std::abort();
+    }
+#endif
 }

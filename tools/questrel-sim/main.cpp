@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -55,6 +56,9 @@ struct Options {
     int32_t Apples = 0;
     int32_t Bombs = 0;
     bool Dynamic = false;
+    int64_t CastleEvery = 0;
+    int64_t BombEvery = 0;
+    std::vector<int64_t> RssAt;
     bool Full = false;
 };
 
@@ -76,6 +80,25 @@ bool ParseCount(const char* text, int32_t& out) {
     if (!ParseUnsigned(text, 100000, value)) return false;
     out = static_cast<int32_t>(value);
     return true;
+}
+
+bool ParsePeriod(const char* text, int64_t& out) {
+    uint64_t value;
+    if (!ParseUnsigned(text, 100000000, value) || value == 0) return false;
+    out = static_cast<int64_t>(value);
+    return true;
+}
+
+// T1,T2,...: ticks after which the peak resident size is taken.
+bool ParseTickList(const char* text, std::vector<int64_t>& out) {
+    std::istringstream fields(text ? text : "");
+    out.clear();
+    for (std::string field; std::getline(fields, field, ',');) {
+        int64_t tick;
+        if (!ParsePeriod(field.c_str(), tick)) return false;
+        out.push_back(tick);
+    }
+    return !out.empty();
 }
 
 // LEVELS,SIZE: a whole number of levels and a positive brick size.
@@ -133,6 +156,9 @@ const OptionSpec OptionTable[] = {
     {"--apples", "N", [](const char* v, Options& o) { return ParseCount(v, o.Apples); }},
     {"--bombs", "N", [](const char* v, Options& o) { return ParseCount(v, o.Bombs); }},
     {"--dynamic", nullptr, [](const char*, Options& o) { return o.Dynamic = true; }},
+    {"--castle-every", "N", [](const char* v, Options& o) { return ParsePeriod(v, o.CastleEvery); }},
+    {"--bomb-every", "N", [](const char* v, Options& o) { return ParsePeriod(v, o.BombEvery); }},
+    {"--rss-at", "T1,T2,...", [](const char* v, Options& o) { return ParseTickList(v, o.RssAt); }},
     {"--full", nullptr, [](const char*, Options& o) { return o.Full = true; }},
 };
 
@@ -159,8 +185,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         }
         if (!found->Parse(value, options)) return false;
     }
-    // Words need a bot to go to.
-    return options.CommandsFile.empty() || options.Bot;
+    // Words and bombs need a bot to go to.
+    return (options.CommandsFile.empty() && options.BombEvery == 0) || options.Bot;
 }
 
 // ------------------------------------------------------------ the command file
@@ -364,6 +390,36 @@ std::string ScoresJson(const AIThingList& list) {
     return json + "]";
 }
 
+// The process's peak resident size so far, in kilobytes (0 where the system does not say).
+int64_t PeakResidentKb() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::strtoll(line.c_str() + 6, nullptr, 10);
+    return 0;
+}
+
+// The buttons a person presses now and then in a long run: "Castle" (the old bricks go, a new
+// castle is dropped beside the user's bot) and "Bomb". A user's bot that has gone is replaced
+// as "New Control Bot" replaces it.
+void PeriodicEvents(const Options& o, int64_t t, AIReality& reality, AIUserControl& control, AILink& botLink,
+                    const std::function<void()>& frameStep) {
+    if (o.CastleEvery > 0 && t % o.CastleEvery == 0) {
+        const int32_t levels = o.Castle.Given ? o.Castle.Levels : 3;
+        const int32_t size = o.Castle.Given ? static_cast<int32_t>(o.Castle.Size) : 3;
+        RebuildCastle(reality, control, levels, size, frameStep);
+    }
+    if (o.BombEvery > 0 && t % o.BombEvery == 0) {
+        if (!control.UserBot()) {
+            control.SetBotControl(false);
+            if (AIQuestrel* bot = TakeControlBot(*reality.Environment->ThingList, control)) {
+                bot->Controlled = true;
+                botLink.LinkTo(bot);
+            }
+        }
+        UserBotBomb(control);
+    }
+}
+
 int Run(const Options& o) {
     auto reality = std::make_unique<AIReality>();
     uint64_t seed = o.SeedGiven ? o.Seed
@@ -386,6 +442,11 @@ int Run(const Options& o) {
     botLink->LinkTo(userBot);
     const auto currentBot = [botLink] { return dynamic_cast<AIQuestrel*>(botLink->TargetThing()); };
     RunLog log;
+    AIUserControl control(*reality->Environment);
+    control.SetUserBot(userBot);
+    control.SetBotControl(userBot != nullptr);
+    const std::function<void()> frameStep = [&] { Frame(*reality, currentBot(), nullptr, log); };
+    std::string rss;
 
     if (o.Check) {
         std::string broken = ValidateWorld();
@@ -398,8 +459,11 @@ int Run(const Options& o) {
     for (int64_t t = 1; t <= o.Ticks; ++t) {
         // The window's "Dynamic World" button: the populations are topped up before each tick.
         if (o.Dynamic) RunDynamicWorld(*reality);
+        PeriodicEvents(o, t, *reality, control, *botLink, frameStep);
         const size_t line = static_cast<size_t>(t - 1);
         Frame(*reality, currentBot(), line < script.size() ? &script[line] : nullptr, log);
+        if (std::find(o.RssAt.begin(), o.RssAt.end(), t) != o.RssAt.end())
+            rss += (rss.empty() ? "\"" : ",\"") + std::to_string(t) + "\":" + std::to_string(PeakResidentKb());
         if (!o.Check) continue;
         std::string broken = ValidateWorld();
         if (!broken.empty()) {
@@ -413,7 +477,7 @@ int Run(const Options& o) {
     std::printf("{\"seed\":%" PRIu64 ",\"ticks\":%" PRId64 ",\"tick_count\":%" PRId32 ",\"counts\":%s,\"scores\":%s%s,\"hash\":\"%016" PRIx64
                 "\",\"ms_per_tick\":%.4f}\n",
                 seed, o.Ticks, reality->TickCount, CountsJson(*reality->Environment->ThingList).c_str(),
-                ScoresJson(*reality->Environment->ThingList).c_str(), RunJson(log, currentBot()).c_str(), WorldHash(),
+                ScoresJson(*reality->Environment->ThingList).c_str(), (RunJson(log, currentBot()) + (rss.empty() ? "" : ",\"peak_rss_kb\":{" + rss + "}")).c_str(), WorldHash(),
                 o.Ticks > 0 ? ms / static_cast<double>(o.Ticks) : 0.0);
     return 0;
 }
