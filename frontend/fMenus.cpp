@@ -173,7 +173,9 @@ void TfmEnvironment::CreateHelpPanel()
         colours.setColor(group, QPalette::Text, Qt::white);
     }
     redIntro->setPalette(colours);
+    // A narrow sans-serif face, so that the longest lines fit the panel's start width in one row.
     QFont small = font();
+    small.setFamilies({"Liberation Sans", "Arial", "Helvetica"});
     small.setStyleHint(QFont::SansSerif);
     small.setPointSize(8);
     redIntro->setFont(small);
