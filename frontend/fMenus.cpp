@@ -234,6 +234,9 @@ void TfmEnvironment::CreateHelpMenu()
 
 void TfmEnvironment::Fullscreen1Click()
 {
+    // Covering the screen below replaces the normal size the window would come back to.
+    if (!windowFlags().testFlag(Qt::FramelessWindowHint))
+        WindowedGeometry = windowState().testFlag(Qt::WindowMaximized) ? normalGeometry() : geometry();
     Panel2->hide();
     Panel6->hide();
     Panel8->hide();
@@ -261,6 +264,8 @@ void TfmEnvironment::Windowed1Click()
         handle->show();
     SetBorder(*this, true);
     setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+    if (WindowedGeometry.isValid())
+        setGeometry(WindowedGeometry);
     show();
     FocusView();
 }

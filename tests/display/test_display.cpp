@@ -78,6 +78,7 @@ private slots:
     void keyInHelpTextGivesTheViewTheFocus();
     void menusInOrder();
     void fullScreenAndWindowedAnyNumberOfTimes();
+    void windowedComesBackAtItsLastNormalSize();
     void keysSteerTheBotInFullScreen();
     void aboutMessage();
     void exitStopsTheClockThenCloses_data();
@@ -222,6 +223,24 @@ void TestDisplay::fullScreenAndWindowedAnyNumberOfTimes()
     TImage picture;
     std::string error;
     QVERIFY2(w->View->RenderToImage(64, 48, picture, error), error.c_str());
+}
+
+void TestDisplay::windowedComesBackAtItsLastNormalSize()
+{
+    auto w = ShowWindow();
+    QVERIFY(w);
+    w->StopTime();
+    w->Windowed1->trigger();
+    const QRect normal(60, 40, 800, 560);
+    w->setGeometry(normal);
+    QTRY_COMPARE(w->geometry(), normal);
+    // Full screen twice in a row must not take the remembered size for the normal one.
+    w->Fullscreen1->trigger();
+    w->Fullscreen1->trigger();
+    QTRY_COMPARE(w->size(), w->screen()->availableGeometry().size());
+    w->Windowed1->trigger();
+    QTRY_COMPARE(w->geometry(), normal);
+    QVERIFY(!w->windowState().testFlag(Qt::WindowMaximized));
 }
 
 void TestDisplay::keysSteerTheBotInFullScreen()
