@@ -320,6 +320,7 @@ TEST(AssetsGenerated, SoundsStartAndEndInSilenceAndPeakBelowClipping)
 {
     fs::path folder = fs::path(GeneratedRoot) / "audio";
     int files = 0;
+    int quietestPeak = 32767, loudestPeak = 0;
     for (const auto& entry : fs::directory_iterator(folder)) {
         SCOPED_TRACE(entry.path().filename().string());
         TSoundSample sample;
@@ -333,10 +334,14 @@ TEST(AssetsGenerated, SoundsStartAndEndInSilenceAndPeakBelowClipping)
             peak = std::max(peak, std::abs(int(s)));
         EXPECT_GT(peak, 20000);
         EXPECT_LT(peak, 32000);
+        quietestPeak = std::min(quietestPeak, peak);
+        loudestPeak = std::max(loudestPeak, peak);
         EXPECT_LT(std::abs(sample.Mono.front()), 300);
         EXPECT_LT(std::abs(sample.Mono.back()), 300);
     }
     EXPECT_EQ(files, 23);  // 24 numbers, one file named twice
+    // Normalised: every sound peaks at the same level, so none is drowned by another.
+    EXPECT_GT(quietestPeak, loudestPeak * 98 / 100);
 }
 
 // ---------------------------------------------------------------------------------------------

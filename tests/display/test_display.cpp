@@ -76,6 +76,7 @@ private slots:
     void keyInHelpTextGivesTheViewTheFocus();
     void menusInOrder();
     void fullScreenAndWindowedAnyNumberOfTimes();
+    void keysSteerTheBotInFullScreen();
     void aboutMessage();
     void exitStopsTheClockThenCloses_data();
     void exitStopsTheClockThenCloses();
@@ -204,6 +205,31 @@ void TestDisplay::fullScreenAndWindowedAnyNumberOfTimes()
     TImage picture;
     std::string error;
     QVERIFY2(w->View->RenderToImage(64, 48, picture, error), error.c_str());
+}
+
+void TestDisplay::keysSteerTheBotInFullScreen()
+{
+    auto w = ShowWindow();
+    QVERIFY(w);
+    w->StopTime();
+    const QString id = QString::number(w->winId());
+    QVERIFY(QProcess::execute("xdotool", {"windowfocus", "--sync", id}) == 0);
+    QTRY_VERIFY(w->isActiveWindow());
+    w->Fullscreen1->trigger();
+    w->Windowed1->trigger();
+    w->Fullscreen1->trigger();
+
+    AIQuestrel* bot = w->UserBot();
+    QVERIFY(bot);
+    const float startY = bot->Position->Y;
+    QVERIFY(QProcess::execute("xdotool", {"keydown", "--window", id, "Up"}) == 0);
+    QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdString(bot->MoveCommand), QString("MOVE"), 10000);
+    for (int i = 0; i < 40; ++i) {
+        QApplication::processEvents();
+        w->FrameStep();
+    }
+    QVERIFY(QProcess::execute("xdotool", {"keyup", "--window", id, "Up"}) == 0);
+    QVERIFY2(bot->Position->Y > startY + 1, qPrintable(QString::number(bot->Position->Y - startY)));
 }
 
 void TestDisplay::aboutMessage()

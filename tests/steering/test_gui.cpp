@@ -11,6 +11,7 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QSlider>
 #include <QtWidgets/QToolButton>
 
 #include <memory>
@@ -136,13 +137,18 @@ private slots:
         // Right after a follow step the goal stands the follow height above the followed bot.
         const auto followHeight = [this] { return Window->CameraGoal->H - Window->CameraFocus->H; };
         const float before = followHeight();
-        // Three notches up over the view and three over a toolbar button: all reach the window.
-        for (QWidget* over : {static_cast<QWidget*>(Window->View), static_cast<QWidget*>(Bars->tbCube)}) {
+        // Three notches up over the view, a toolbar button and the gravity bar (which takes them
+        // too): each counts once for the window.
+        for (QWidget* over : {static_cast<QWidget*>(Window->View), static_cast<QWidget*>(Bars->tbCube),
+                              static_cast<QWidget*>(Bars->tbGravity)}) {
             const QPoint at = over->mapToGlobal(over->rect().center());
             QVERIFY(Xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())}));
             QVERIFY(Xdotool({"click", "--repeat", "3", "--delay", "20", "4"}));
         }
-        QTRY_VERIFY_WITH_TIMEOUT((Window->FrameStep(), std::abs(followHeight() - (before - 0.2f)) < 1e-3f), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT((Window->FrameStep(), std::abs(followHeight() - (before - 0.3f)) < 1e-3f), 5000);
+        QTest::qWait(200);
+        Window->FrameStep();
+        QVERIFY2(std::abs(followHeight() - (before - 0.3f)) < 1e-3f, "a turn counted twice");
     }
 
     void afterTheUserBotHasLeftTheButtonsLeaveItAlone()

@@ -139,16 +139,17 @@ void AddNoise(Wave& w, float start, float length, Noise& noise, Filter filter,
 Wave Finish(Wave w) {
   Filter dc = Filter::HighPass(25);
   for (float& s : w) s = dc.Run(s);
-  float peak = 0;
-  for (float s : w) peak = std::max(peak, std::fabs(s));
-  if (peak > 0)
-    for (float& s : w) s *= 0.89f / peak;
+  // Soft edges first, so that the loudest moment left is the one brought to full level.
   const size_t fadeIn = std::min(w.size() / 4, static_cast<size_t>(0.004f * kRate));
   const size_t fadeOut = std::min(w.size() / 4, static_cast<size_t>(0.02f * kRate));
   for (size_t i = 0; i < fadeIn; ++i)
     w[i] *= 0.5f - 0.5f * std::cos(kPi * static_cast<float>(i) / static_cast<float>(fadeIn));
   for (size_t i = 0; i < fadeOut; ++i)
     w[w.size() - 1 - i] *= 0.5f - 0.5f * std::cos(kPi * static_cast<float>(i) / static_cast<float>(fadeOut));
+  float peak = 0;
+  for (float s : w) peak = std::max(peak, std::fabs(s));
+  if (peak > 0)
+    for (float& s : w) s *= 0.89f / peak;
   return w;
 }
 

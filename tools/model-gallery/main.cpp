@@ -1,8 +1,9 @@
 // model-gallery OUT-DIR [HEADING]: each kind of thing with a model, mirrored as the window mirrors
 // it and turned to HEADING (radians, 0 at start: along world +X), photographed from the side (world
 // +X to the right of the picture, world +Y towards the camera) and from above and behind. Writes
-// KIND-side.png and KIND-above.png, and sheetN.png with eight pictures each, into OUT-DIR, so that
-// a look tells whether every model stands upright and looks where its thing is going.
+// KIND-side.png and KIND-above.png, sheetN.png with eight pictures each and numbers.png with a
+// few of the nets' numbers into OUT-DIR, so that a look tells whether every model stands upright
+// and looks where its thing is going.
 #include "frontend/fAssets.h"
 #include "frontend/fMirror.h"
 #include "physics/cAIPosition.h"
@@ -41,11 +42,13 @@ int main(int argc, char** argv)
     TOffscreenRenderer renderer;
     std::string error;
     if (!renderer.Initialize(error)) { std::fprintf(stderr, "%s\n", error.c_str()); return 1; }
-    struct K { const char* Name; ThingKind Kind; float Dist; float Look; bool Fly; };
+    struct K { const char* Name; ThingKind Kind; float Dist; float Look; bool Fly; bool Dead = false; };
     const K kinds[] = {{"bot", tkQuestrelBot, 5, 1, false}, {"bird", tkBird, 1.2f, 0.1f, true}, {"birdsit", tkBird, 1.0f, 0.1f, false},
         {"crab", tkCrab, 1.0f, 0.1f, false}, {"hawk", tkHawk, 2.5f, 0.2f, true}, {"grazer", tkGrazer, 2.5f, 0.4f, false},
         {"trex", tkTrex, 3, 0.4f, false}, {"weapon", tkWeapon, 2, 0.3f, false}, {"tree", tkAppleTree, 14, 2.5f, false},
-        {"apple", tkApple, 0.8f, 0.05f, false}, {"bomb", tkBomb, 2, 0.2f, false}};
+        {"apple", tkApple, 0.8f, 0.05f, false}, {"bomb", tkBomb, 2, 0.2f, false}, {"bot-dead", tkQuestrelBot, 5, 0.5f, false, true},
+        {"bird-dead", tkBird, 1.0f, 0.1f, false, true}, {"crab-dead", tkCrab, 1.0f, 0.1f, false, true},
+        {"tree-dead", tkAppleTree, 14, 2.5f, false, true}};
     std::vector<QImage> shots;
     for (const K& k : kinds) {
         AIReality reality;
@@ -54,6 +57,7 @@ int main(int argc, char** argv)
         if (!thing) continue;
         if (auto* tree = dynamic_cast<AITree*>(thing)) tree->Growth = 10000;
         if (auto* bird = dynamic_cast<AIBird*>(thing)) bird->Flying = k.Fly;
+        if (auto* living = dynamic_cast<AILivingThing*>(thing); living && k.Dead) living->DeathTicks = 1;
         AIPosition& at = *thing->Position;
         at.X = 0; at.Y = 0; at.H = (k.Kind == tkHawk || (k.Kind == tkBird && k.Fly)) ? 1.0f : 0.0f;
         at.Direction = heading;
@@ -77,6 +81,19 @@ int main(int argc, char** argv)
         target.SetParent(nullptr);
         mirror.ClearMirrors();
     }
+    // A few of the nets' numbers, as drawn (a score of 25 on demand).
+    assets.NumberMaterial(scene.Materials(), 25, true);
+    QImage numbers(4 * 132, 132, QImage::Format_RGB888);
+    numbers.fill(Qt::black);
+    {
+        QPainter p(&numbers);
+        int i = 0;
+        for (const char* name : {"IMG0", "IMG7", "IMGX19", "IMGX25"}) {
+            const TImage& t = *scene.Materials().Find(name)->Texture;
+            p.drawImage(2 + 132 * i++, 2, QImage(t.Rgb.data(), t.Width, t.Height, t.Width * 3, QImage::Format_RGB888));
+        }
+    }
+    numbers.save(QString::fromStdString(out + "/numbers.png"));
     for (std::size_t sheet = 0; sheet * 8 < shots.size(); ++sheet) {
         QImage page(640, 960, QImage::Format_RGB888);
         page.fill(Qt::black);
