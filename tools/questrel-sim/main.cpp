@@ -60,6 +60,7 @@ struct Options {
     int64_t BombEvery = 0;
     std::vector<int64_t> RssAt;
     bool Full = false;
+    bool Linear = false;
 };
 
 // Decimal digits only: no sign, no blanks, nothing after them.
@@ -160,6 +161,7 @@ const OptionSpec OptionTable[] = {
     {"--bomb-every", "N", [](const char* v, Options& o) { return ParsePeriod(v, o.BombEvery); }},
     {"--rss-at", "T1,T2,...", [](const char* v, Options& o) { return ParseTickList(v, o.RssAt); }},
     {"--full", nullptr, [](const char*, Options& o) { return o.Full = true; }},
+    {"--linear", nullptr, [](const char*, Options& o) { return o.Linear = true; }},
 };
 
 std::string UsageLine() {
@@ -422,6 +424,8 @@ void PeriodicEvents(const Options& o, int64_t t, AIReality& reality, AIUserContr
 
 int Run(const Options& o) {
     auto reality = std::make_unique<AIReality>();
+    // The plain scans give the very same run; they are the reference and the slow way.
+    reality->SetLinearScans(o.Linear);
     uint64_t seed = o.SeedGiven ? o.Seed
                                 : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     SeedRandom(seed);
