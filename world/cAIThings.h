@@ -12,6 +12,7 @@
 class AIThingList;
 class AIThingReferenceList;
 class AIWorldHasher;
+class AIWorldIndex;
 
 using ThingKind = int32_t;
 
@@ -109,6 +110,14 @@ public:
     AIIntegerList Counts;
     std::unique_ptr<AIThingReferenceList> Solids;    ///< what moving things collide with
 
+    /// True while the world's index answers the searches of Present and the collisions with
+    /// Solids (the start); false while the plain scans do, which give the same results.
+    bool Indexed() const { return Index != nullptr; }
+    /// Builds the index from the lists as they stand, or drops it. Between ticks or queries.
+    void SetIndexed(bool on);
+    /// The index while there is one, else null.
+    const AIWorldIndex* WorldIndex() const { return Index.get(); }
+
     /// The member at the index, owned by this list.
     AIThing* Thing(int32_t index) const { return static_cast<AIThing*>(Item(index)); }
 
@@ -130,6 +139,8 @@ public:
     void Recount();
 
 private:
+    std::unique_ptr<AIWorldIndex> Index;
+
     AIThing* Construct(ThingKind kind);
     void ClimbClear(AIThing* brick);
 };
