@@ -424,6 +424,10 @@ void AIPosition::Travel() {
     float rX = Velocity->DX;
     float rY = Velocity->DY;
     float rH = Velocity->DH;
+    // Far from every solid the collision tests would all find nothing: they are left out.
+    const AIThingReferenceList* solids = TheEnvironment ? TheEnvironment->ThingList->Solids.get() : nullptr;
+    const bool clear = solids && solids->Index && solids->Index->ServesSolids() &&
+                       solids->Index->NoSolidsAlong(*this, rX, rY);
     // The signed sum is tested on purpose: a thing moving only towards -X, or only falling,
     // makes its whole move in the final step.
     while (0.1f < rX + rY + rH) {
@@ -431,13 +435,13 @@ void AIPosition::Travel() {
         float sY = 0.1f * rY;
         float sH = 0.1f * rH;
         Shift(sX, sY, sH);
-        Collide(sX, sY, sH);
+        if (!clear) Collide(sX, sY, sH);
         rX -= sX;
         rY -= sY;
         rH -= sH;
     }
     Shift(rX, rY, rH);
-    Collide(rX, rY, rH);
+    if (!clear) Collide(rX, rY, rH);
 }
 
 void AIPosition::Collide(float dX, float dY, float dH) {
@@ -462,14 +466,6 @@ void AIPosition::CollideFrom(int32_t first, float dX, float dY, float dH) {
             Velocity->AddComponents(-1.5f * dX, -1.5f * dY, -1.5f * dH);
         }
     }
-}
-
-bool AIPosition::Overlaps(const AIPosition& other) const {
-    auto meet = [](float aMin, float aMax, float bMin, float bMax) {
-        return (aMax >= bMin && aMax <= bMax) || (aMin >= bMin && aMin <= bMax);
-    };
-    return meet(MinX(), MaxX(), other.MinX(), other.MaxX()) && meet(MinY(), MaxY(), other.MinY(), other.MaxY()) &&
-           meet(MinH(), MaxH(), other.MinH(), other.MaxH());
 }
 
 bool AIPosition::OverlapsAnySolid() const {

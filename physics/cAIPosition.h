@@ -168,7 +168,13 @@ public:
     /// Resolves overlaps with the solids after the displacement (dX, dY, dH).
     void Collide(float dX, float dY, float dH);
     /// Box test: an end of this box lies inside the other's extent on every axis (not symmetric).
-    bool Overlaps(const AIPosition& other) const;
+    bool Overlaps(const AIPosition& other) const {
+        auto meet = [](float aMin, float aMax, float bMin, float bMax) {
+            return (aMax >= bMin && aMax <= bMax) || (aMin >= bMin && aMin <= bMax);
+        };
+        return meet(MinX(), MaxX(), other.MinX(), other.MaxX()) && meet(MinY(), MaxY(), other.MinY(), other.MaxY()) &&
+               meet(MinH(), MaxH(), other.MinH(), other.MaxH());
+    }
     /// True when this box overlaps the box of any solid other than itself.
     bool OverlapsAnySolid() const;
 

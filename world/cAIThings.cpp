@@ -325,7 +325,7 @@ void AIThingList::Tick() {
     for (int32_t i = 0; i < n; ++i) {
         AIThing* t = Thing(i);
         if (!t->Position->Held) t->Position->ApplyMotion();
-        auto* carrier = dynamic_cast<AICreature*>(t);
+        AICreature* carrier = t->AsCreature();
         if (!carrier || !carrier->Holding || !carrier->Holding->IsLinked()) continue;
         AIThing* c = carrier->Holding->TargetThing();
         if (!c) continue;

@@ -9,6 +9,7 @@
 #include "physics/cAIPosition.h"
 #include "world/cAIBaseObject.h"
 
+class AICreature;
 class AIThingList;
 class AIThingReferenceList;
 class AIWorldHasher;
@@ -81,6 +82,8 @@ public:
     virtual void Use(int32_t action);
     /// One tick of behaviour; the base adds one to Age.
     virtual void Act();
+    /// The thing as a creature (one with a hand), or null.
+    virtual AICreature* AsCreature() { return nullptr; }
 
     /// Takes the thing out of the world: cuts its links, clears InWorld, joins Departed.
     /// Safe during a tick and a query; a second call while out of the world does nothing.

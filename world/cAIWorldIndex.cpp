@@ -79,6 +79,7 @@ AIWorldIndex::AIWorldIndex(AIThingReferenceList& present, AIThingReferenceList& 
     Kinds.resize(KindSlots);
     PresentCells.resize(static_cast<size_t>(KindSlots) * Side * Side);
     SolidCells.resize(static_cast<size_t>(Side) * Side);
+    CellStamps.assign(static_cast<size_t>(Side) * Side, 0);
     Present->Index = this;
     Solids->Index = this;
     Rebuild();
@@ -180,14 +181,26 @@ void AIWorldIndex::File(int32_t rec) {
     else if (r.Cell >= 0) PresentCell(r.Kind, r.Cell).push_back(rec);
     std::copy(place.Box, place.Box + 4, r.Box);
     r.BoxPlace = place.BoxPlace;
-    const Entry solid{r.SolidSeq, rec};
+    const Entry solid{r.SolidSeq, rec, r.Position};
     if (r.BoxPlace == InBig) {
         InsertInOrder(BigSolids, solid);
     } else if (r.BoxPlace == InCells) {
         for (int32_t y = r.Box[1]; y <= r.Box[3]; ++y)
             for (int32_t x = r.Box[0]; x <= r.Box[2]; ++x) InsertInOrder(SolidCell(x + Side * y), solid);
     }
-    if (r.BoxPlace != NoBox) ++SolidsLayout;
+    Stamp(r);
+}
+
+// The cells the solid is filed in (or the solids kept aside) have changed.
+void AIWorldIndex::Stamp(const Record& r) {
+    if (r.BoxPlace == NoBox) return;
+    ++Clock;
+    if (r.BoxPlace == InBig) {
+        BigStamp = Clock;
+        return;
+    }
+    for (int32_t y = r.Box[1]; y <= r.Box[3]; ++y)
+        for (int32_t x = r.Box[0]; x <= r.Box[2]; ++x) CellStamps[static_cast<size_t>(x + Side * y)] = Clock;
 }
 
 void AIWorldIndex::Unfile(int32_t rec) {
@@ -201,7 +214,7 @@ void AIWorldIndex::Unfile(int32_t rec) {
         for (int32_t y = r.Box[1]; y <= r.Box[3]; ++y)
             for (int32_t x = r.Box[0]; x <= r.Box[2]; ++x) TakeOutInOrder(SolidCell(x + Side * y), r.SolidSeq);
     }
-    if (r.BoxPlace != NoBox) ++SolidsLayout;
+    Stamp(r);
     r.BoxPlace = NoBox;
 }
 
@@ -221,7 +234,7 @@ void AIWorldIndex::Added(const AIThingReferenceList& list, AIThing* thing) {
         Flush();
         Unfile(rec);
         r.PresentSeq = NextPresentSeq++;
-        KindList(r.Kind).push_back(Entry{r.PresentSeq, rec});
+        KindList(r.Kind).push_back(Entry{r.PresentSeq, rec, r.Position});
     } else {
         if (r.SolidSeq >= 0) return GiveUp();
         Flush();
@@ -329,8 +342,9 @@ void AIWorldIndex::GiveUp() {
     for (auto& c : SolidCells) c.clear();
     Outliers.clear();
     BigSolids.clear();
-    CacheMover = nullptr;
-    ++SolidsLayout;
+    Neighbourhoods.clear();
+    Spare.Stamp = 0;
+    ++Clock;
     ++Changes;
     Broken = true;
 }
@@ -601,6 +615,25 @@ bool Inside(const float box[4], const double region[4]) {
 }
 }  // namespace
 
+AIWorldIndex::Neighbourhood& AIWorldIndex::NeighbourhoodOf(const AIPosition& mover) {
+    if (mover.Watcher != this) return Spare;
+    const size_t rec = static_cast<size_t>(mover.WatchSlot);
+    if (Neighbourhoods.size() <= rec) Neighbourhoods.resize(Records.size());
+    return Neighbourhoods[rec];
+}
+
+bool AIWorldIndex::Current(Neighbourhood& n, const float box[4]) {
+    if (n.Stamp == 0 || !Inside(box, n.Box)) return false;
+    if (n.Stamp == Clock) return true;
+    if (BigStamp > n.Stamp) return false;
+    for (int32_t y = n.Cells[1]; y <= n.Cells[3]; ++y)
+        for (int32_t x = n.Cells[0]; x <= n.Cells[2]; ++x)
+            if (CellStamps[static_cast<size_t>(x + Side * y)] > n.Stamp) return false;
+    // Nothing near has changed since it was gathered: it is what a gathering now would give.
+    n.Stamp = Clock;
+    return true;
+}
+
 void AIWorldIndex::Collide(AIPosition& mover, float dX, float dY, float dH) {
     float box[4];
     if (!FiniteBox(mover, box)) {
@@ -608,33 +641,73 @@ void AIWorldIndex::Collide(AIPosition& mover, float dX, float dY, float dH) {
         return;
     }
     // Only the mover moves while it travels, so the other solids are filed where they stand.
-    Flush(&mover);
-    if (CacheMover != &mover || CacheLayout != SolidsLayout || !Inside(box, CacheBox)) {
+    if (!Dirty.empty() && !(Dirty.size() == 1 && mover.Watcher == this && Dirty[0] == mover.WatchSlot))
+        Flush(&mover);
+    Neighbourhood& n = NeighbourhoodOf(mover);
+    if (!Current(n, box)) {
         // A region around the mover wide enough for the rest of its travel, most of the time.
         const double reach = 1 + std::min(16.0, static_cast<double>(mover.Velocity->HorizontalMagnitude()));
-        CacheBox[0] = box[0] - reach;
-        CacheBox[1] = box[1] - reach;
-        CacheBox[2] = box[2] + reach;
-        CacheBox[3] = box[3] + reach;
-        GatherSolids(CacheBox[0], CacheBox[1], CacheBox[2], CacheBox[3], CacheSolids);
-        CacheMover = &mover;
-        CacheLayout = SolidsLayout;
+        n.Box[0] = box[0] - reach;
+        n.Box[1] = box[1] - reach;
+        n.Box[2] = box[2] + reach;
+        n.Box[3] = box[3] + reach;
+        n.Cells[0] = CellOf(n.Box[0], Side);
+        n.Cells[1] = CellOf(n.Box[1], Side);
+        n.Cells[2] = CellOf(n.Box[2], Side);
+        n.Cells[3] = CellOf(n.Box[3], Side);
+        GatherSolids(n.Box[0], n.Box[1], n.Box[2], n.Box[3], n.Solids);
+        n.Stamp = Clock;
     }
-    for (size_t i = 0; i < CacheSolids.size(); ++i) {
-        const Record& r = Records[static_cast<size_t>(CacheSolids[i].Rec)];
-        AIPosition& other = *r.Position;
+    for (size_t i = 0; i < n.Solids.size(); ++i) {
+        AIPosition& other = *n.Solids[i].Position;
         if (&other == &mover) continue;
         if (!mover.Overlaps(other)) continue;
         other.AppliedForce->AddComponents(dX, dY, dH);
         mover.Shift(-dX, -dY, -dH);
         mover.Velocity->AddComponents(-1.5f * dX, -1.5f * dY, -1.5f * dH);
-        if (!FiniteBox(mover, box) || !Inside(box, CacheBox)) {
+        if (!FiniteBox(mover, box) || !Inside(box, n.Box)) {
             // Pushed back out of the region: the rest of the list is tested plainly.
-            CacheMover = nullptr;
-            mover.CollideFrom(Solids->IndexOf(r.Thing) + 1, dX, dY, dH);
+            const int32_t next = Solids->IndexOf(Records[static_cast<size_t>(n.Solids[i].Rec)].Thing) + 1;
+            mover.CollideFrom(next, dX, dY, dH);
             return;
         }
     }
+}
+
+bool AIWorldIndex::NoSolidsAlong(const AIPosition& mover, float dX, float dY) {
+    float box[4];
+    if (!FiniteBox(mover, box) || !Finite(dX) || !Finite(dY)) return false;
+    // Within the walls every shift ends between the start and the end of the travel (a wall
+    // only stops it); a place beyond the walls would be pulled back inside at the first shift.
+    if (!(mover.X >= -125 && mover.X <= 125 && mover.Y >= -125 && mover.Y <= 125)) return false;
+    // The sub-steps add up to the whole displacement up to rounding, which the margin covers.
+    const double margin = 0.01 + (std::fabs(static_cast<double>(dX)) + std::fabs(static_cast<double>(dY))) * 1e-4;
+    float swept[4] = {box[0], box[1], box[2], box[3]};
+    swept[dX < 0 ? 0 : 2] += dX;
+    swept[dY < 0 ? 1 : 3] += dY;
+    if (!Finite(swept[0]) || !Finite(swept[1]) || !Finite(swept[2]) || !Finite(swept[3])) return false;
+    if (!Dirty.empty() && !(Dirty.size() == 1 && mover.Watcher == this && Dirty[0] == mover.WatchSlot))
+        Flush(&mover);
+    Neighbourhood& n = NeighbourhoodOf(mover);
+    const double region[4] = {swept[0] - margin, swept[1] - margin, swept[2] + margin, swept[3] + margin};
+    const bool covered = region[0] >= n.Box[0] && region[1] >= n.Box[1] && region[2] <= n.Box[2] &&
+                         region[3] <= n.Box[3];
+    if (!covered || !Current(n, box)) {
+        // Gathered with a little to spare, so that the collision tests of this travel use it too.
+        n.Box[0] = region[0] - 1;
+        n.Box[1] = region[1] - 1;
+        n.Box[2] = region[2] + 1;
+        n.Box[3] = region[3] + 1;
+        n.Cells[0] = CellOf(n.Box[0], Side);
+        n.Cells[1] = CellOf(n.Box[1], Side);
+        n.Cells[2] = CellOf(n.Box[2], Side);
+        n.Cells[3] = CellOf(n.Box[3], Side);
+        GatherSolids(n.Box[0], n.Box[1], n.Box[2], n.Box[3], n.Solids);
+        n.Stamp = Clock;
+    }
+    for (const Entry& e : n.Solids)
+        if (e.Position != &mover) return false;
+    return true;
 }
 
 bool AIWorldIndex::OverlapsAnySolid(const AIPosition& position) {

@@ -66,6 +66,9 @@ public:
     bool ServesSolids() const { return Usable(); }
     void Collide(AIPosition& mover, float dX, float dY, float dH);
     bool OverlapsAnySolid(const AIPosition& position);
+    /// True when no solid other than the mover stands anywhere its box can reach while it
+    /// travels by (dX, dY) in sub-steps, so that none of its collision tests can find anything.
+    bool NoSolidsAlong(const AIPosition& mover, float dX, float dY);
 
     /// False while the index has given up (until the next Resync refiles it).
     bool Usable() const { return !Broken; }
@@ -86,6 +89,7 @@ private:
     struct Entry {
         int64_t Seq;
         int32_t Rec;
+        AIPosition* Position;
     };
     struct Region {
         int32_t X0, Y0, X1, Y1;
@@ -121,7 +125,17 @@ private:
         return PresentCells[static_cast<size_t>(kind) * Side * Side + static_cast<size_t>(cell)];
     }
     std::vector<Entry>& SolidCell(int32_t cell) { return SolidCells[static_cast<size_t>(cell)]; }
-    void CollidePlain(AIPosition& mover, int32_t from, float dX, float dY, float dH) const;
+    // The solids near a mover, gathered when it last needed them and kept while no solid has
+    // been filed anew in their cells and the mover stays within the region.
+    struct Neighbourhood {
+        double Box[4] = {0, 0, 0, 0};
+        int32_t Cells[4] = {0, 0, -1, -1};
+        uint64_t Stamp = 0;  ///< the clock when it was last known to be current; 0: never
+        std::vector<Entry> Solids;
+    };
+    Neighbourhood& NeighbourhoodOf(const AIPosition& mover);
+    bool Current(Neighbourhood& n, const float box[4]);
+    void Stamp(const Record& r);
 
     AIThingReferenceList* Present;
     AIThingReferenceList* Solids;
@@ -136,13 +150,12 @@ private:
     int64_t NextPresentSeq = 0;
     int64_t NextSolidSeq = 0;
     uint64_t Changes = 0;       ///< grows with every change of a list or a place
-    uint64_t SolidsLayout = 0;  ///< grows whenever a solid is filed anew
     bool Broken = false;
 
-    // The candidates of the last mover, kept while it travels within the region.
-    const AIPosition* CacheMover = nullptr;
-    uint64_t CacheLayout = 0;
-    double CacheBox[4] = {0, 0, 0, 0};
-    std::vector<Entry> CacheSolids;
+    uint64_t Clock = 1;                 ///< ticks on whenever a solid is filed or unfiled
+    std::vector<uint64_t> CellStamps;   ///< the clock when a cell's solids last changed
+    uint64_t BigStamp = 0;              ///< the same for the solids kept aside
+    std::vector<Neighbourhood> Neighbourhoods;  ///< by record
+    Neighbourhood Spare;                ///< for a mover the index does not file
     std::vector<Entry> Scratch;
 };
