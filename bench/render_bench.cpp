@@ -121,6 +121,8 @@ void BM_RenderFullWorld(benchmark::State& state)
     state.counters["draws"] = stats.DrawCalls;
     state.counters["instances"] = stats.Instances;
     state.counters["particles"] = stats.Particles;
+    state.counters["triangles"] = stats.Triangles;
+    state.counters["shadow_triangles"] = stats.ShadowTriangles;
     state.counters["mesh_triangles"] = static_cast<double>(World->MeshTriangles());
 }
 BENCHMARK(BM_RenderFullWorld)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

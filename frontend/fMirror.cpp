@@ -516,12 +516,10 @@ void TSceneMirror::UpdateMirror(TCrossover& mirror)
         const auto& net = static_cast<const AINet&>(*thing);
         // The net holds its squad through a link that is cut when the squad leaves, so a gone
         // squad reads as none and is never touched.
+        // The number is drawn anew only when the score moves; the squad's side is read then.
         if (const AIGlobalBot* squad = net.SquadBot()) {
-            // A net handed to a squad of the other side changes colour even when its score
-            // stays; the name is compared only, so nothing is looked up while nothing changes.
-            std::string shown = NetMaterial(net.Score, squad->Side != 0);
-            if (net.Score != mirror.State || sphere.LibMaterialName != shown) {
-                sphere.LibMaterialName = std::move(shown);
+            if (net.Score != mirror.State) {
+                sphere.LibMaterialName = NetMaterial(net.Score, squad->Side != 0);
                 mirror.State = net.Score;
             }
         } else if (sphere.LibMaterialName.rfind("IMGX", 0) == 0) {

@@ -870,11 +870,13 @@ public:
         // Every mouse move over the view counts, with or without a button: the drag starts from
         // the last place seen.
         window.View->setMouseTracking(true);
-        window.View->installEventFilter(this);
-        // The wheel belongs to the whole window: a turn over the view, a toolbar or a bar reaches
-        // it, unless a control that scrolls (the help text, a track bar) takes it first.
-        window.installEventFilter(this);
+        // The wheel belongs to the whole window: every turn over any of its controls counts, and
+        // the control under the mouse still does what it does with a wheel. One filter on the
+        // application sees both the view's mouse moves and every wheel turn.
+        qApp->installEventFilter(this);
     }
+
+    ~TSteering() override { qApp->removeEventFilter(this); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -882,8 +884,12 @@ protected:
             auto* move = static_cast<QMouseEvent*>(event);
             const QPoint at = move->position().toPoint();
             Camera.MouseMove(move->buttons(), move->modifiers(), at.x(), at.y());
-        } else if (watched == &Window && event->type() == QEvent::Wheel) {
-            Camera.MouseWheel(static_cast<QWheelEvent*>(event)->angleDelta().y());
+        } else if (event->type() == QEvent::Wheel && event->spontaneous()) {
+            // Only the first receiver of a turn sees it as spontaneous; the copies passed on to
+            // its parents are not, so a turn counts once.
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (widget && widget->window() == &Window)
+                Camera.MouseWheel(static_cast<QWheelEvent*>(event)->angleDelta().y());
         }
         return false;
     }

@@ -7,7 +7,7 @@
 #include "world/cAIWorldCheck.h"
 
 AIGoal::AIGoal(AIGoalList* list)
-    : AIBaseObject(nullptr), Spot(std::make_unique<AIPosition>(this)), List(list) {
+    : AIBaseObject(list), Spot(std::make_unique<AIPosition>(this)), List(list) {
     if (TheEnvironment != nullptr) {
         GoalObject = TheEnvironment->Links->NewLinkFrom(this);
         Destination = TheEnvironment->Links->NewLinkFrom(this);

@@ -26,7 +26,8 @@ constexpr int32_t ActKickTo = 12;
 /// in the environment's link container and so empty themselves when their thing leaves.
 class AIGoal : public AIBaseObject {
 public:
-    /// Needs TheEnvironment (for the link container). The list is not owned.
+    /// Needs TheEnvironment (for the link container). The list is the goal's Owner; it is not
+    /// owned by the goal.
     explicit AIGoal(AIGoalList* list);
     /// Takes both links out of the link container, which frees them.
     ~AIGoal() override;

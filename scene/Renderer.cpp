@@ -1,7 +1,8 @@
 // The renderer: one frame of a scene through GL 3.3 core.
 //
 //   shaders          the lit, instanced surface program; the sky; the fire particles
-//   geometry         unit cube, sphere and plane; template meshes on the GPU; textures
+//   geometry         unit cube, sphere and plane; template meshes on the GPU with their coarser
+//                    levels of detail and shadow indices; textures
 //   collecting       walking the tree into draw items, lights, skies and shadow planes
 //   batching         grouping items by geometry and draw state into instanced draws
 //   drawing          the passes of a frame, in order
@@ -11,6 +12,9 @@
 // pixels are not shaded), shadow planes (marking the pixels where they show in the stencil
 // buffer), the planar shadows on them, the sky in what is left, transparent things from the
 // farthest, additive things, fire.
+//
+// A software GL pays for every triangle it sets up, seen or not, so a shape is drawn with no more
+// triangles than its size on the picture needs, and a shadow with its corners shared.
 
 #include "scene/Renderer.h"
 
@@ -20,9 +24,12 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
+#include <set>
 #include <tuple>
 
 // --- shaders ----------------------------------------------------------------------------------
@@ -144,18 +151,18 @@ void main() { fragColor = vColour; }
 
 const char* ParticleVertex = R"(#version 330 core
 layout(location = 0) in vec2 aCorner;
-layout(location = 1) in vec4 iPosSize;
-layout(location = 2) in vec4 iColour;
+layout(location = 1) in vec4 aPosSize;
+layout(location = 2) in vec4 aColour;
 uniform mat4 uView;
 uniform mat4 uProj;
 out vec2 vCorner;
 out vec4 vColour;
 void main()
 {
-    vec4 eye = uView * vec4(iPosSize.xyz, 1.0);
-    eye.xy += aCorner * iPosSize.w;
+    vec4 eye = uView * vec4(aPosSize.xyz, 1.0);
+    eye.xy += aCorner * aPosSize.w;
     vCorner = aCorner * 2.0;
-    vColour = iColour;
+    vColour = aColour;
     gl_Position = uProj * eye;
 }
 )";
@@ -188,11 +195,27 @@ void Copy4(float* out, const glm::vec4& v) { std::memcpy(out, glm::value_ptr(v),
 
 } // namespace
 
+namespace {
+
+// One level of detail of a shape: ranges of its index buffer. A level is drawn while the shape's
+// bounding sphere is at most UpTo pixels in radius on the picture; the full shape has no bound.
+// Coarser levels merge corners less than two pixels apart on the picture, so they look the same.
+struct TDetail {
+    float UpTo = std::numeric_limits<float>::infinity();
+    std::vector<std::pair<GLuint, GLuint>> Parts;  // first index and count, one per mesh part
+    // The whole shape for the shadow pass: every triangle once, its corners welded by position
+    // alone (a shadow needs nothing else), so each corner is transformed once.
+    GLuint ShadowFirst = 0;
+    GLsizei ShadowCount = 0;
+};
+
+} // namespace
+
 struct TRenderer::TGeometry {
     GLuint Vao = 0;
     GLuint Vbo = 0;
     GLuint Ibo = 0;
-    GLsizei IndexCount = 0;
+    std::vector<TDetail> Details;  // the full shape first, then ever coarser ones
     glm::vec3 Centre{0.0f};   // a sphere round every vertex, for culling
     float Radius = 0.0f;
     std::weak_ptr<const TMeshData> Source;
@@ -207,6 +230,8 @@ struct TDrawItem {
     TRenderer::TGeometry* Geom = nullptr;
     GLuint First = 0;
     GLuint Count = 0;
+    GLuint ShadowFirst = 0;
+    GLsizei ShadowCount = 0;
     GLuint Texture = 0;
     TBlendMode Blend = TBlendMode::Opaque;
     bool Cull = true;
@@ -214,6 +239,7 @@ struct TDrawItem {
     const TSceneObject* Object = nullptr;
     int ShadowPlane = -1;   // index of the shadow plane this item is, or -1
     uint32_t Casts = 0;     // bit k: casts a shadow on shadow plane k
+    bool ShadowWhole = true; // the first part of its object: it casts the whole object's shadow
     float Depth = 0.0f;     // distance in front of the eye, for sorting transparency
     glm::vec4 Sphere{0.0f}; // bounding sphere in root space: centre, radius
     TInstance Inst;
@@ -287,7 +313,10 @@ struct TRenderer::TState {
     GLuint InstanceVbo = 0;
     std::size_t InstanceBytes = 0;
     GLuint SkyVao = 0, SkyVbo = 0;
-    GLuint ParticleVao = 0, ParticleQuad = 0, ParticleVbo = 0;
+    // Particles are plain quads, four corners each, not instances: the GL of a software
+    // renderer pays per instance about what it pays for a whole quad.
+    GLuint ParticleVao = 0, ParticleIbo = 0, ParticleVbo = 0;
+    std::size_t ParticleQuads = 0;  // quads the index and vertex buffers hold
     std::map<const TMeshData*, TGeometry> Meshes;
     std::map<const TImage*, TTexture> Textures;
     TTarget Offscreen;
@@ -364,10 +393,11 @@ GLuint Link(QOpenGLFunctions_3_3_Core& gl, const char* vs, const char* fs, const
     return program;
 }
 
-// Interleaved position (3), normal (3), texture coordinate (2).
+// Interleaved position (3), normal (3), texture coordinate (2); every level's indices in I.
 struct TVertexData {
     std::vector<float> V;
     std::vector<uint32_t> I;
+    std::vector<TDetail> Details;
     void Add(const glm::vec3& p, const glm::vec3& n, float u, float v)
     {
         V.insert(V.end(), {p.x, p.y, p.z, n.x, n.y, n.z, u, v});
@@ -394,10 +424,12 @@ TVertexData MakeCube()
     return d;
 }
 
-TVertexData MakeSphere(int slices, int stacks)
+// Appends a unit sphere of that many slices and stacks; returns its first index and count.
+std::pair<GLuint, GLuint> AppendSphere(TVertexData& d, int slices, int stacks)
 {
-    TVertexData d;
     const float pi = 3.14159265f;
+    const uint32_t base = d.Count();
+    const auto first = static_cast<GLuint>(d.I.size());
     for (int i = 0; i <= stacks; ++i) {
         const float lat = -pi / 2 + pi * static_cast<float>(i) / static_cast<float>(stacks);
         for (int j = 0; j <= slices; ++j) {
@@ -409,9 +441,26 @@ TVertexData MakeSphere(int slices, int stacks)
     const uint32_t row = static_cast<uint32_t>(slices + 1);
     for (uint32_t i = 0; i < static_cast<uint32_t>(stacks); ++i)
         for (uint32_t j = 0; j < static_cast<uint32_t>(slices); ++j) {
-            const uint32_t a = i * row + j, b = a + 1, c = a + row + 1, e = a + row;
+            const uint32_t a = base + i * row + j, b = a + 1, c = a + row + 1, e = a + row;
             d.I.insert(d.I.end(), {a, b, c, a, c, e});
         }
+    return {first, static_cast<GLuint>(d.I.size()) - first};
+}
+
+// A sphere drawn smaller on the picture needs fewer faces; texture seams stay where they were.
+TVertexData MakeSphere()
+{
+    TVertexData d;
+    const struct {
+        int Slices, Stacks;
+        float UpTo;
+    } levels[] = {{24, 16, std::numeric_limits<float>::infinity()}, {12, 8, 24.0f}, {8, 6, 8.0f}};
+    for (const auto& l : levels) {
+        TDetail detail;
+        detail.UpTo = l.UpTo;
+        detail.Parts.push_back(AppendSphere(d, l.Slices, l.Stacks));
+        d.Details.push_back(detail);
+    }
     return d;
 }
 
@@ -425,6 +474,143 @@ TVertexData MakePlane()
     d.Add({-0.5f, 0.5f, 0}, n, 0, 1);
     d.I = {0, 1, 2, 0, 2, 3};
     return d;
+}
+
+// Keys of a vertex's first `floats` components, compared bit for bit.
+template <std::size_t N>
+std::array<uint32_t, N> VertexKey(const float* v)
+{
+    std::array<uint32_t, N> key;
+    std::memcpy(key.data(), v, N * sizeof(float));
+    return key;
+}
+
+// Merges vertices that agree in every component, so a vertex shared by several triangles is
+// transformed once. Importers hand over three vertices per triangle; the picture is the same.
+void Weld(TVertexData& d)
+{
+    std::map<std::array<uint32_t, 8>, uint32_t> seen;
+    std::vector<uint32_t> remap(d.Count());
+    std::vector<float> welded;
+    welded.reserve(d.V.size());
+    for (uint32_t i = 0; i < d.Count(); ++i) {
+        const auto [it, added] = seen.try_emplace(VertexKey<8>(&d.V[i * 8]), static_cast<uint32_t>(welded.size() / 8));
+        if (added) welded.insert(welded.end(), d.V.begin() + i * 8, d.V.begin() + i * 8 + 8);
+        remap[i] = it->second;
+    }
+    for (uint32_t& i : d.I) i = remap[i];
+    d.V = std::move(welded);
+}
+
+// Appends the shadow indices of every level: all its parts' triangles, corners welded by position.
+void AddShadowIndices(TVertexData& d)
+{
+    for (TDetail& detail : d.Details) {
+        std::map<std::array<uint32_t, 3>, uint32_t> byPosition;
+        std::vector<uint32_t> shadow;
+        for (const auto& [first, count] : detail.Parts)
+            for (std::size_t k = first; k < static_cast<std::size_t>(first) + count; ++k) {
+                const uint32_t i = d.I[k];
+                shadow.push_back(byPosition.try_emplace(VertexKey<3>(&d.V[i * 8]), i).first->second);
+            }
+        detail.ShadowFirst = static_cast<GLuint>(d.I.size());
+        detail.ShadowCount = static_cast<GLsizei>(shadow.size());
+        d.I.insert(d.I.end(), shadow.begin(), shadow.end());
+    }
+}
+
+// The whole of I as the one part of the one level.
+void OneLevel(TVertexData& d)
+{
+    if (!d.Details.empty()) return;
+    TDetail detail;
+    detail.Parts.push_back({0, static_cast<GLuint>(d.I.size())});
+    d.Details.push_back(detail);
+}
+
+// Coarser levels of the full shape by merging corners that share a cell of a grid laid over it
+// (n cells along its longest side): triangles whose corners merge vanish, the rest keep their
+// winding. A merged corner stands at the middle of the corners it stands for, with their mean
+// texture coordinate and a normal made from the faces around it. A level is kept only when it
+// saves at least a quarter of the triangles of the last kept one.
+void AddCoarseLevels(TVertexData& d)
+{
+    const TDetail full = d.Details.front();
+    std::size_t lastTriangles = 0;
+    for (const auto& part : full.Parts) lastTriangles += part.second / 3;
+    const uint32_t count = d.Count();
+    if (count == 0) return;
+    glm::vec3 lo(d.V[0], d.V[1], d.V[2]), hi = lo;
+    for (uint32_t i = 0; i < count; ++i) {
+        const glm::vec3 p(d.V[i * 8], d.V[i * 8 + 1], d.V[i * 8 + 2]);
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    const float extent = std::max({hi.x - lo.x, hi.y - lo.y, hi.z - lo.z});
+    if (!(extent > 0.0f)) return;
+
+    // A cell spans at most 2r/n of a shape r pixels in radius: under two pixels while r <= n.
+    for (const int n : {16, 8, 4}) {
+        const float cell = extent / static_cast<float>(n);
+        std::map<std::array<int, 3>, uint32_t> cells;
+        std::vector<uint32_t> cluster(count);
+        std::vector<glm::vec3> sumPos;
+        std::vector<glm::vec2> sumUv;
+        std::vector<float> members;
+        for (uint32_t i = 0; i < count; ++i) {
+            const float* v = &d.V[i * 8];
+            std::array<int, 3> key;
+            for (int k = 0; k < 3; ++k)
+                key[static_cast<std::size_t>(k)] =
+                    std::min(n - 1, static_cast<int>((v[k] - lo[k]) / cell));
+            const auto [it, added] = cells.try_emplace(key, static_cast<uint32_t>(sumPos.size()));
+            if (added) {
+                sumPos.emplace_back(0.0f);
+                sumUv.emplace_back(0.0f);
+                members.push_back(0.0f);
+            }
+            cluster[i] = it->second;
+            sumPos[it->second] += glm::vec3(v[0], v[1], v[2]);
+            sumUv[it->second] += glm::vec2(v[6], v[7]);
+            members[it->second] += 1.0f;
+        }
+        std::vector<glm::vec3> pos(sumPos.size());
+        for (std::size_t c = 0; c < pos.size(); ++c) pos[c] = sumPos[c] / members[c];
+
+        TDetail detail;
+        detail.UpTo = static_cast<float>(n);
+        std::vector<uint32_t> indices;
+        std::vector<glm::vec3> normals(pos.size(), glm::vec3(0.0f));
+        std::size_t triangles = 0;
+        for (const auto& [first, size] : full.Parts) {
+            const auto start = static_cast<GLuint>(indices.size());
+            std::set<std::array<uint32_t, 3>> seen;
+            for (std::size_t k = first; k + 2 < static_cast<std::size_t>(first) + size; k += 3) {
+                std::array<uint32_t, 3> t{cluster[d.I[k]], cluster[d.I[k + 1]], cluster[d.I[k + 2]]};
+                if (t[0] == t[1] || t[1] == t[2] || t[0] == t[2]) continue;
+                std::rotate(t.begin(), std::min_element(t.begin(), t.end()), t.end());
+                if (!seen.insert(t).second) continue;
+                const glm::vec3 face = glm::cross(pos[t[1]] - pos[t[0]], pos[t[2]] - pos[t[0]]);
+                for (uint32_t c : t) normals[c] += face;
+                indices.insert(indices.end(), t.begin(), t.end());
+            }
+            detail.Parts.push_back({start, static_cast<GLuint>(indices.size()) - start});
+            triangles += (indices.size() - start) / 3;
+        }
+        if (triangles * 4 > lastTriangles * 3) continue;
+        lastTriangles = triangles;
+
+        const uint32_t base = d.Count();
+        for (std::size_t c = 0; c < pos.size(); ++c) {
+            const float len = glm::length(normals[c]);
+            d.Add(pos[c], len > 1e-12f ? normals[c] / len : glm::vec3(0, 1, 0), sumUv[c].x / members[c],
+                  sumUv[c].y / members[c]);
+        }
+        const auto offset = static_cast<GLuint>(d.I.size());
+        for (uint32_t i : indices) d.I.push_back(base + i);
+        for (auto& part : detail.Parts) part.first += offset;
+        d.Details.push_back(detail);
+    }
 }
 
 void Bound(const TVertexData& d, glm::vec3& centre, float& radius)
@@ -470,6 +656,16 @@ TVertexData FromMesh(const TMeshData& mesh)
               hasUv ? mesh.Uvs[i * 2] : 0.0f, hasUv ? mesh.Uvs[i * 2 + 1] : 0.0f);
     }
     d.I = mesh.Indices;
+    Weld(d);
+    if (mesh.Parts.empty()) {
+        OneLevel(d);
+    } else {
+        TDetail detail;
+        for (const TMeshPart& p : mesh.Parts) detail.Parts.push_back({p.FirstIndex, p.IndexCount});
+        d.Details.push_back(detail);
+    }
+    AddCoarseLevels(d);
+    AddShadowIndices(d);
     return d;
 }
 
@@ -489,6 +685,42 @@ void PointInstances(QOpenGLFunctions_3_3_Core& gl, std::size_t first)
     gl.glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, at(24));
     gl.glVertexAttribPointer(10, 2, GL_FLOAT, GL_FALSE, stride, at(28));
 }
+} // namespace
+
+namespace {
+
+// Makes g's vertex array: the vertices, the colour and shadow indices, and the instance
+// attributes read from instanceVbo.
+void UploadGeometry(QOpenGLFunctions_3_3_Core& gl, TRenderer::TGeometry& g, const TVertexData& d, GLuint instanceVbo)
+{
+    const std::vector<uint32_t>& indices = d.I;
+    gl.glGenVertexArrays(1, &g.Vao);
+    gl.glGenBuffers(1, &g.Vbo);
+    gl.glGenBuffers(1, &g.Ibo);
+    gl.glBindVertexArray(g.Vao);
+    gl.glBindBuffer(GL_ARRAY_BUFFER, g.Vbo);
+    gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.V.size() * sizeof(float)), d.V.data(), GL_STATIC_DRAW);
+    gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.Ibo);
+    gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
+                    indices.data(), GL_STATIC_DRAW);
+    const GLsizei stride = 8 * sizeof(float);
+    gl.glEnableVertexAttribArray(0);
+    gl.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    gl.glEnableVertexAttribArray(1);
+    gl.glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
+    gl.glEnableVertexAttribArray(2);
+    gl.glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(6 * sizeof(float)));
+    gl.glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    for (GLuint loc = 3; loc <= 10; ++loc) {
+        gl.glEnableVertexAttribArray(loc);
+        gl.glVertexAttribDivisor(loc, 1);
+    }
+    PointInstances(gl, 0);
+    gl.glBindVertexArray(0);
+    g.Details = d.Details;
+    Bound(d, g.Centre, g.Radius);
+}
+
 } // namespace
 
 bool TRenderer::Initialize(std::string& error)
@@ -517,35 +749,13 @@ bool TRenderer::Initialize(std::string& error)
     S->PartU = {glGetUniformLocation(S->Particle, "uView"), glGetUniformLocation(S->Particle, "uProj")};
 
     glGenBuffers(1, &S->InstanceVbo);
-    auto upload = [&](TGeometry& g, const TVertexData& d) {
-        glGenVertexArrays(1, &g.Vao);
-        glGenBuffers(1, &g.Vbo);
-        glGenBuffers(1, &g.Ibo);
-        glBindVertexArray(g.Vao);
-        glBindBuffer(GL_ARRAY_BUFFER, g.Vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.V.size() * sizeof(float)), d.V.data(), GL_STATIC_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.Ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.I.size() * sizeof(uint32_t)), d.I.data(),
-                     GL_STATIC_DRAW);
-        const GLsizei stride = 8 * sizeof(float);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(6 * sizeof(float)));
-        glBindBuffer(GL_ARRAY_BUFFER, S->InstanceVbo);
-        for (GLuint loc = 3; loc <= 10; ++loc) {
-            glEnableVertexAttribArray(loc);
-            glVertexAttribDivisor(loc, 1);
-        }
-        PointInstances(*this, 0);
-        glBindVertexArray(0);
-        g.IndexCount = static_cast<GLsizei>(d.I.size());
-        Bound(d, g.Centre, g.Radius);
+    auto upload = [&](TGeometry& g, TVertexData d) {
+        OneLevel(d);
+        AddShadowIndices(d);
+        UploadGeometry(*this, g, d, S->InstanceVbo);
     };
     upload(S->Cube, MakeCube());
-    upload(S->Sphere, MakeSphere(24, 16));
+    upload(S->Sphere, MakeSphere());
     upload(S->Plane, MakePlane());
 
     glGenVertexArrays(1, &S->SkyVao);
@@ -558,21 +768,18 @@ bool TRenderer::Initialize(std::string& error)
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<const void*>(3 * sizeof(float)));
 
     glGenVertexArrays(1, &S->ParticleVao);
-    glGenBuffers(1, &S->ParticleQuad);
+    glGenBuffers(1, &S->ParticleIbo);
     glGenBuffers(1, &S->ParticleVbo);
     glBindVertexArray(S->ParticleVao);
-    const float quad[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
-    glBindBuffer(GL_ARRAY_BUFFER, S->ParticleQuad);
-    glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
     glBindBuffer(GL_ARRAY_BUFFER, S->ParticleVbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, S->ParticleIbo);
+    const GLsizei particleStride = 10 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, particleStride, reinterpret_cast<const void*>(8 * sizeof(float)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float), nullptr);
-    glVertexAttribDivisor(1, 1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, particleStride, nullptr);
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<const void*>(4 * sizeof(float)));
-    glVertexAttribDivisor(2, 1);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, particleStride, reinterpret_cast<const void*>(4 * sizeof(float)));
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 
@@ -607,7 +814,7 @@ void TRenderer::Release()
         if (S->SkyVao) glDeleteVertexArrays(1, &S->SkyVao);
         if (S->SkyVbo) glDeleteBuffers(1, &S->SkyVbo);
         if (S->ParticleVao) glDeleteVertexArrays(1, &S->ParticleVao);
-        if (S->ParticleQuad) glDeleteBuffers(1, &S->ParticleQuad);
+        if (S->ParticleIbo) glDeleteBuffers(1, &S->ParticleIbo);
         if (S->ParticleVbo) glDeleteBuffers(1, &S->ParticleVbo);
         FreeTarget(S->Offscreen);
         FreeTarget(S->Tile);
@@ -633,34 +840,9 @@ TRenderer::TGeometry* TRenderer::MeshGeometry(const std::shared_ptr<const TMeshD
         glDeleteBuffers(1, &it->second.Ibo);
         S->Meshes.erase(it);
     }
-    const TVertexData d = FromMesh(*mesh);
     TGeometry g;
     g.Source = mesh;
-    glGenVertexArrays(1, &g.Vao);
-    glGenBuffers(1, &g.Vbo);
-    glGenBuffers(1, &g.Ibo);
-    glBindVertexArray(g.Vao);
-    glBindBuffer(GL_ARRAY_BUFFER, g.Vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.V.size() * sizeof(float)), d.V.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.Ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.I.size() * sizeof(uint32_t)), d.I.data(),
-                 GL_STATIC_DRAW);
-    const GLsizei stride = 8 * sizeof(float);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(6 * sizeof(float)));
-    glBindBuffer(GL_ARRAY_BUFFER, S->InstanceVbo);
-    for (GLuint loc = 3; loc <= 10; ++loc) {
-        glEnableVertexAttribArray(loc);
-        glVertexAttribDivisor(loc, 1);
-    }
-    PointInstances(*this, 0);
-    glBindVertexArray(0);
-    g.IndexCount = static_cast<GLsizei>(d.I.size());
-    Bound(d, g.Centre, g.Radius);
+    UploadGeometry(*this, g, FromMesh(*mesh), S->InstanceVbo);
     return &(S->Meshes[mesh.get()] = g);
 }
 
@@ -794,7 +976,7 @@ glm::mat4 PlanarShadow(const glm::vec3& n, float d, const glm::vec3& l)
 
 } // namespace
 
-void TRenderer::Collect(TScene& scene, const glm::mat4& view)
+void TRenderer::Collect(TScene& scene, const glm::mat4& view, float pixelsAtUnitDepth)
 {
     TState& s = *S;
     s.Items.clear();
@@ -809,44 +991,74 @@ void TRenderer::Collect(TScene& scene, const glm::mat4& view)
             if (const TMaterial* m = library.Find(o.LibMaterialName)) return *m;
         return o.Material;
     };
-    auto add = [&](const TSceneObject& obj, TGeometry* geom, GLuint first, GLuint count, const TMaterial& mat,
-                   const glm::vec4& amb, const glm::vec4& dif, const glm::vec4& em, const glm::mat4& model,
-                   const glm::vec2& uvScale, TCategory category) -> TDrawItem& {
+    // The level of detail for a shape at that placement: by its radius on the picture.
+    auto detailFor = [&](const TGeometry& geom, const glm::mat4& model, glm::vec4& sphere) -> const TDetail& {
+        const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                                      glm::length(glm::vec3(model[2]))});
+        sphere = glm::vec4(glm::vec3(model * glm::vec4(geom.Centre, 1.0f)), geom.Radius * scale);
+        const float depth = -(view * glm::vec4(glm::vec3(sphere), 1.0f)).z;
+        const float radius = depth > sphere.w ? sphere.w * pixelsAtUnitDepth / depth
+                                              : std::numeric_limits<float>::infinity();
+        for (auto it = geom.Details.rbegin(); it != geom.Details.rend(); ++it)
+            if (radius <= it->UpTo) return *it;
+        return geom.Details.front();
+    };
+    // One draw item for part `part` of the shape; none when that part has no triangles at this level.
+    auto add = [&](const TSceneObject& obj, TGeometry* geom, const TDetail& detail, const glm::vec4& sphere,
+                   std::size_t part, const TMaterial& mat, const glm::vec4& amb, const glm::vec4& dif,
+                   const glm::vec4& em, const glm::mat4& model, const glm::vec2& uvScale,
+                   TCategory category) -> TDrawItem* {
+        if (part >= detail.Parts.size() || detail.Parts[part].second == 0) return nullptr;
         TDrawItem item;
         item.Geom = geom;
-        item.First = first;
-        item.Count = count;
+        item.First = detail.Parts[part].first;
+        item.Count = detail.Parts[part].second;
+        item.ShadowFirst = detail.ShadowFirst;
+        item.ShadowCount = detail.ShadowCount;
         item.Texture = TextureFor(mat.Texture);
         item.Blend = mat.Blending;
         item.Cull = mat.FaceCulling;
         item.Category = category;
         item.Object = &obj;
         item.Depth = -(view * model[3]).z;
-        const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
-                                      glm::length(glm::vec3(model[2]))});
-        item.Sphere = glm::vec4(glm::vec3(model * glm::vec4(geom->Centre, 1.0f)), geom->Radius * scale);
+        item.Sphere = sphere;
         FillInstance(item.Inst, model, amb, dif, em, uvScale * mat.TextureScale);
         s.Items.push_back(item);
-        return s.Items.back();
+        return &s.Items.back();
+    };
+    auto addShape = [&](const TSceneObject& obj, TGeometry* geom, const TMaterial& mat, const glm::mat4& model,
+                        const glm::vec2& uvScale) -> TDrawItem* {
+        glm::vec4 sphere;
+        const TDetail& detail = detailFor(*geom, model, sphere);
+        return add(obj, geom, detail, sphere, 0, mat, mat.Ambient, mat.Diffuse, mat.Emission, model, uvScale,
+                   TCategory::Shape);
     };
     auto addMesh = [&](const TSceneObject& obj, const TFreeForm& form, const glm::mat4& model) {
         const std::shared_ptr<const TMeshData>& mesh = form.MeshData();
         if (!mesh || mesh->Empty()) return;
         TGeometry* g = MeshGeometry(mesh);
         const TMaterial& m = form.Material;
+        glm::vec4 sphere;
+        const TDetail& detail = detailFor(*g, model, sphere);
         if (mesh->Parts.empty()) {
-            add(obj, g, 0, static_cast<GLuint>(mesh->Indices.size()), m, m.Ambient, m.Diffuse, m.Emission, model,
-                glm::vec2(1.0f), TCategory::Mesh);
+            add(obj, g, detail, sphere, 0, m, m.Ambient, m.Diffuse, m.Emission, model, glm::vec2(1.0f),
+                TCategory::Mesh);
             return;
         }
-        for (const TMeshPart& p : mesh->Parts) {
-            if (p.IndexCount == 0) continue;
+        bool first = true;
+        for (std::size_t k = 0; k < mesh->Parts.size(); ++k) {
+            const TMeshPart& p = mesh->Parts[k];
             auto pick = [](bool own, const glm::vec4& mine, const std::array<float, 4>& file) {
                 return own ? mine : glm::vec4(file[0], file[1], file[2], file[3]);
             };
-            add(obj, g, p.FirstIndex, p.IndexCount, m, pick(form.OwnAmbient, m.Ambient, p.Ambient),
-                pick(form.OwnDiffuse, m.Diffuse, p.Diffuse), pick(form.OwnEmission, m.Emission, p.Emission), model,
-                glm::vec2(1.0f), TCategory::Mesh);
+            TDrawItem* item = add(obj, g, detail, sphere, k, m, pick(form.OwnAmbient, m.Ambient, p.Ambient),
+                                  pick(form.OwnDiffuse, m.Diffuse, p.Diffuse),
+                                  pick(form.OwnEmission, m.Emission, p.Emission), model, glm::vec2(1.0f),
+                                  TCategory::Mesh);
+            if (item) {
+                item->ShadowWhole = first;
+                first = false;
+            }
         }
     };
 
@@ -868,21 +1080,16 @@ void TRenderer::Collect(TScene& scene, const glm::mat4& view)
         } else if (auto* form = dynamic_cast<const TFreeForm*>(obj)) {
             addMesh(*obj, *form, m);
         } else if (auto* sphere = dynamic_cast<const TSphere*>(obj)) {
-            const TMaterial& mat = resolve(*sphere);
-            add(*obj, &s.Sphere, 0, static_cast<GLuint>(s.Sphere.IndexCount), mat, mat.Ambient, mat.Diffuse,
-                mat.Emission, m * glm::scale(glm::mat4(1.0f), glm::vec3(sphere->Radius)), glm::vec2(1.0f),
-                TCategory::Shape);
+            addShape(*obj, &s.Sphere, resolve(*sphere), m * glm::scale(glm::mat4(1.0f), glm::vec3(sphere->Radius)),
+                     glm::vec2(1.0f));
         } else if (auto* cube = dynamic_cast<const TCube*>(obj)) {
-            const TMaterial& mat = resolve(*cube);
-            add(*obj, &s.Cube, 0, static_cast<GLuint>(s.Cube.IndexCount), mat, mat.Ambient, mat.Diffuse, mat.Emission,
-                m * glm::scale(glm::mat4(1.0f), glm::vec3(cube->CubeWidth, cube->CubeHeight, cube->CubeDepth)),
-                glm::vec2(1.0f), TCategory::Shape);
+            addShape(*obj, &s.Cube, resolve(*cube),
+                     m * glm::scale(glm::mat4(1.0f), glm::vec3(cube->CubeWidth, cube->CubeHeight, cube->CubeDepth)),
+                     glm::vec2(1.0f));
         } else if (auto* plane = dynamic_cast<const TPlane*>(obj)) {
-            const TMaterial& mat = resolve(*plane);
-            TDrawItem& item = add(*obj, &s.Plane, 0, static_cast<GLuint>(s.Plane.IndexCount), mat, mat.Ambient,
-                                  mat.Diffuse, mat.Emission,
-                                  m * glm::scale(glm::mat4(1.0f), glm::vec3(plane->Width, plane->Height, 1.0f)),
-                                  glm::vec2(plane->XTiles, plane->YTiles), TCategory::Shape);
+            TDrawItem& item = *addShape(*obj, &s.Plane, resolve(*plane),
+                                        m * glm::scale(glm::mat4(1.0f), glm::vec3(plane->Width, plane->Height, 1.0f)),
+                                        glm::vec2(plane->XTiles, plane->YTiles));
             if (auto* sp = dynamic_cast<const TShadowPlane*>(obj); sp && s.Shadows.size() < 32) {
                 item.ShadowPlane = static_cast<int>(s.Shadows.size());
                 TShadowJob job;
@@ -931,7 +1138,7 @@ void TRenderer::Collect(TScene& scene, const glm::mat4& view)
         if (!s.Shadows[k].Active) continue;
         const TSceneObject* caster = s.Shadows[k].Plane->ShadowingObject.Get();
         for (TDrawItem& item : s.Items)
-            if (item.ShadowPlane < 0 && item.Object->IsDescendantOf(caster)) item.Casts |= 1u << k;
+            if (item.ShadowPlane < 0 && item.ShadowWhole && item.Object->IsDescendantOf(caster)) item.Casts |= 1u << k;
     }
 }
 
@@ -989,6 +1196,8 @@ void TRenderer::RenderTile(TScene& scene, int fullWidth, int fullHeight, int x0,
     // This tile's share of the whole picture's projection.
     const glm::mat4 view = camera->ViewMatrix();
     glm::mat4 proj = camera->ProjectionMatrix(static_cast<float>(fullWidth) / static_cast<float>(fullHeight));
+    // Levels of detail follow sizes on the whole picture, so that tiles of one picture agree.
+    const float pixelsAtUnitDepth = proj[1][1] * static_cast<float>(fullHeight) * 0.5f;
     if (w != fullWidth || h != fullHeight) {
         const float l = -1.0f + 2.0f * static_cast<float>(x0) / static_cast<float>(fullWidth);
         const float r = -1.0f + 2.0f * static_cast<float>(x0 + w) / static_cast<float>(fullWidth);
@@ -1003,7 +1212,7 @@ void TRenderer::RenderTile(TScene& scene, int fullWidth, int fullHeight, int x0,
     }
 
     DropExpired();
-    Collect(scene, view);
+    Collect(scene, view, pixelsAtUnitDepth);
 
     // Sort the items into the passes and lay their instances out in draw order.
     std::vector<const TDrawItem*> planes, opaque, transparent, additive;
@@ -1055,14 +1264,15 @@ void TRenderer::RenderTile(TScene& scene, int fullWidth, int fullHeight, int x0,
         std::vector<const TDrawItem*> casters;
         for (const TDrawItem& item : s.Items)
             if (item.Casts & (1u << k)) casters.push_back(&item);
-        // A shadow is one flat colour: only the geometry matters for grouping.
+        // A shadow is one flat colour: only the geometry matters for grouping, and each object
+        // casts its whole shape at once.
         std::stable_sort(casters.begin(), casters.end(), [](const TDrawItem* a, const TDrawItem* b) {
-            return std::tie(a->Geom, a->First, a->Count) < std::tie(b->Geom, b->First, b->Count);
+            return std::tie(a->Geom, a->ShadowFirst) < std::tie(b->Geom, b->ShadowFirst);
         });
         std::vector<TBatch>& batches = s.Shadows[k].Batches;
         for (const TDrawItem* item : casters) {
-            if (!batches.empty() && batches.back().First->Geom == item->Geom && batches.back().First->First == item->First
-                && batches.back().First->Count == item->Count)
+            if (!batches.empty() && batches.back().First->Geom == item->Geom
+                && batches.back().First->ShadowFirst == item->ShadowFirst)
                 ++batches.back().Count;
             else
                 batches.push_back({item, s.Instances.size(), 1});
@@ -1128,16 +1338,20 @@ void TRenderer::RenderTile(TScene& scene, int fullWidth, int fullHeight, int x0,
                 boundTexture = first.Texture;
             }
         }
-        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(first.Count), GL_UNSIGNED_INT,
-                                reinterpret_cast<const void*>(static_cast<std::size_t>(first.First) * sizeof(uint32_t)),
+        const GLuint from = colourPass ? first.First : first.ShadowFirst;
+        const GLsizei count = colourPass ? static_cast<GLsizei>(first.Count) : first.ShadowCount;
+        glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                                reinterpret_cast<const void*>(static_cast<std::size_t>(from) * sizeof(uint32_t)),
                                 b.Count);
         ++Stats_.DrawCalls;
         if (colourPass) {
             Stats_.Instances += b.Count;
+            Stats_.Triangles += count / 3 * b.Count;
             if (first.Category == TCategory::Mesh) ++Stats_.MeshDrawCalls;
             else ++Stats_.ShapeDrawCalls;
         } else {
             ++Stats_.ShadowDrawCalls;
+            Stats_.ShadowTriangles += count / 3 * b.Count;
         }
     };
 
@@ -1241,27 +1455,40 @@ void TRenderer::DrawParticles(TScene& scene, const glm::mat4& view, const glm::m
         for (const TFireManager::TParticle& p : m->Particles()) {
             const float t = p.Life > 0.0f ? std::clamp(p.Age / p.Life, 0.0f, 1.0f) : 1.0f;
             const glm::vec4 c = m->InnerColor + (m->OuterColor - m->InnerColor) * t;
-            s.ParticleData.insert(s.ParticleData.end(),
-                                  {p.Position.x, p.Position.y, p.Position.z, m->ParticleSize, c.r, c.g, c.b, c.a});
+            for (const auto& [x, y] : {std::pair{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}})
+                s.ParticleData.insert(s.ParticleData.end(), {p.Position.x, p.Position.y, p.Position.z, m->ParticleSize,
+                                                             c.r, c.g, c.b, c.a, x, y});
         }
     }
-    const GLsizei count = static_cast<GLsizei>(s.ParticleData.size() / 8);
+    const std::size_t count = s.ParticleData.size() / 40;
     if (count == 0) return;
     glUseProgram(s.Particle);
     glUniformMatrix4fv(s.PartU.View, 1, GL_FALSE, glm::value_ptr(view));
     glUniformMatrix4fv(s.PartU.Proj, 1, GL_FALSE, glm::value_ptr(proj));
     glBindVertexArray(s.ParticleVao);
     glBindBuffer(GL_ARRAY_BUFFER, s.ParticleVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.ParticleData.size() * sizeof(float)), s.ParticleData.data(),
-                 GL_STREAM_DRAW);
+    // Both buffers only grow: a fresh store every frame costs more than the copy into the old one.
+    if (count > s.ParticleQuads) {
+        s.ParticleQuads = std::max(count + count / 2, std::size_t{256});
+        std::vector<uint32_t> indices;
+        indices.reserve(s.ParticleQuads * 6);
+        for (uint32_t q = 0; q < s.ParticleQuads; ++q)
+            indices.insert(indices.end(), {q * 4, q * 4 + 1, q * 4 + 2, q * 4, q * 4 + 2, q * 4 + 3});
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
+                     indices.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.ParticleQuads * 40 * sizeof(float)), nullptr,
+                     GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(s.ParticleData.size() * sizeof(float)),
+                    s.ParticleData.data());
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
-    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, count);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_INT, nullptr);
     ++Stats_.DrawCalls;
-    Stats_.Particles += count;
+    Stats_.Particles += static_cast<int>(count);
 }
 
 // --- targets ----------------------------------------------------------------------------------
@@ -1369,6 +1596,8 @@ bool TRenderer::RenderToImage(TScene& scene, int width, int height, TImage& imag
             total.ShadowDrawCalls += Stats_.ShadowDrawCalls;
             total.Instances += Stats_.Instances;
             total.Particles += Stats_.Particles;
+            total.Triangles += Stats_.Triangles;
+            total.ShadowTriangles += Stats_.ShadowTriangles;
             Stats_ = TRenderStats();
             glPixelStorei(GL_PACK_ALIGNMENT, 1);
             glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());

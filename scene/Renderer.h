@@ -49,7 +49,9 @@ public:
 private:
     struct TTarget;
     void RenderTile(TScene& scene, int fullWidth, int fullHeight, int x0, int y0, int w, int h);
-    void Collect(TScene& scene, const glm::mat4& view);
+    /// Walks the tree into draw items; pixelsAtUnitDepth is the picture height of one unit seen
+    /// one unit away, for choosing levels of detail.
+    void Collect(TScene& scene, const glm::mat4& view, float pixelsAtUnitDepth);
     void DrawParticles(TScene& scene, const glm::mat4& view, const glm::mat4& proj);
     bool EnsureTarget(TTarget& target, int w, int h, std::string& error);
     void FreeTarget(TTarget& target);

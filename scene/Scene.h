@@ -25,6 +25,8 @@ struct TRenderStats {
     int ShapeDrawCalls = 0;   ///< draw calls for spheres, cubes and planes (colour pass)
     int ShadowDrawCalls = 0;  ///< draw calls that cast planar shadows
     int Instances = 0;        ///< objects drawn in the colour pass
+    int Triangles = 0;        ///< triangles sent in the colour pass, all instances together
+    int ShadowTriangles = 0;  ///< triangles sent to cast planar shadows
     int Particles = 0;        ///< fire particles drawn
 };
 

@@ -372,15 +372,24 @@ TEST_F(MirrorFixture, NetNumbersFollowScoreAndSquadSide)
     ASSERT_EQ(squad2->Side, 1);
     EXPECT_EQ(material(second), "IMGX0");
 
-    // The squad leaves the world and is freed: the net goes blue and never reads it.
+    // A squad of the other side that takes a net over shows at the net's next goal.
+    first->SetSquad(squad2);
+    Mirror->UpdateMirrors();
+    EXPECT_EQ(material(first), "IMG3");
+    first->Score = 4;
+    Mirror->UpdateMirrors();
+    EXPECT_EQ(material(first), "IMGX4");
+
+    // The squad leaves the world and is freed: its nets go blue and never read it again.
     squad2->Remove();
     Step();
     EXPECT_EQ(List().IndexOf(squad2), -1);
-    if (second->SquadBot() == nullptr) {
-        EXPECT_EQ(material(second), "IMG0");
-    } else {
-        EXPECT_EQ(material(second), second->SquadBot()->Side ? "IMGX0" : "IMG0");
-    }
+    EXPECT_EQ(second->SquadBot(), nullptr);
+    EXPECT_EQ(material(second), "IMG0");
+    EXPECT_EQ(material(first), "IMG4");
+    first->Score = 5;
+    Mirror->UpdateMirrors();
+    EXPECT_EQ(material(first), "IMG4") << "a net without a squad keeps its number";
 }
 
 TEST_F(MirrorFixture, WingBeatRunsItsEighteenFramesOnceStarted)

@@ -83,8 +83,8 @@ private slots:
 
 void TestWindow::startUpState()
 {
-    // Before the window is shown: five things, four of them mirrored (the squad has none); the
-    // ball is mirrored by the first frame step.
+    // Before the window is shown: five things; the bot and the two nets are mirrored (the squad
+    // has no mirror), and the ball is mirrored by the first frame step.
     auto w = std::make_unique<TfmEnvironment>();
     AIThingList& things = *w->environment->ThingList;
     QCOMPARE(things.Count(), 5);

@@ -5,6 +5,7 @@
 #include "frontend/fPhotograph.h"
 #include "frontend/fPrompts.h"
 #include "frontend/fToolbar.h"
+#include "scene/Scene.h"
 #include "scene/SceneViewer.h"
 #include "scene/io/BmpCodec.h"
 
@@ -140,6 +141,8 @@ private slots:
         // The camera settles behind the bot over the first frames.
         for (int i = 0; i < 60; ++i)
             Window->FrameStep();
+        // From here on nothing moves the camera, so two renders of the scene are the same.
+        Window->GLCadencer->SetEnabled(false);
     }
     void init()
     {
@@ -215,6 +218,8 @@ void TestPhotograph::dialogControls()
                               dialog.cbCreateThumbnail, dialog.edThumbnail, dialog.edThumbHeight, dialog.btnOK};
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QPoint offCentre = dialog.frameGeometry().center() - dialog.screen()->availableGeometry().center();
+    QVERIFY2(offCentre.manhattanLength() <= 2, "centred on the screen");
     for (std::size_t i = 1; i < std::size(order); ++i)
         QVERIFY2(order[i]->geometry().top() > order[i - 1]->geometry().top(), qPrintable(order[i]->objectName()));
     QVERIFY(dialog.btnPhotograph->geometry().left() > dialog.edPhotograph->geometry().right());
@@ -340,6 +345,12 @@ void TestPhotograph::photographAndThumbnailOfTheView()
     QCOMPARE(photo.Width, 1500);
     QCOMPARE(photo.Height, 900);
     QVERIFY(ShowsScene(photo));
+    // Drawn afresh at its own size, not the preview scaled up: the same as a render of the
+    // unchanged scene at that size.
+    TImage fresh;
+    std::string error;
+    QVERIFY2(Window->View->RenderToImage(1500, 900, fresh, error), error.c_str());
+    QVERIFY(fresh.Rgb == photo.Rgb);
     QVERIFY2(ReadBack("photos/snapshot1-thumb.bmp", thumb, problem), qPrintable(problem));
     QCOMPARE(thumb.Width, 96);
     QCOMPARE(thumb.Height, 64);

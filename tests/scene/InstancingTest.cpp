@@ -22,6 +22,34 @@ TMeshData CubeMesh(bool twoParts)
     return m;
 }
 
+// A round mesh as an importer delivers it: three vertices of its own for every triangle.
+TMeshData BallMesh(int slices, int stacks)
+{
+    TMeshData m;
+    const float pi = 3.14159265f;
+    auto corner = [&](int i, int j) {
+        const float lat = -pi / 2 + pi * float(i) / float(stacks), lon = 2 * pi * float(j) / float(slices);
+        const glm::vec3 p(std::cos(lat) * std::cos(lon), std::sin(lat), -std::cos(lat) * std::sin(lon));
+        m.Positions.insert(m.Positions.end(), {p.x, p.y, p.z});
+        m.Normals.insert(m.Normals.end(), {p.x, p.y, p.z});
+        m.Indices.push_back(static_cast<uint32_t>(m.Indices.size()));
+    };
+    for (int i = 0; i < stacks; ++i)
+        for (int j = 0; j < slices; ++j) {
+            corner(i, j), corner(i, j + 1), corner(i + 1, j + 1);
+            corner(i, j), corner(i + 1, j + 1), corner(i + 1, j);
+        }
+    return m;
+}
+
+int LitPixels(const TImage& image)
+{
+    int lit = 0;
+    for (int y = 0; y < image.Height; ++y)
+        for (int x = 0; x < image.Width; ++x) lit += Brightness(PixelAt(image, x, y)) > 0;
+    return lit;
+}
+
 class InstancingFixture : public SceneFixture {
 protected:
     void SetUp() override
@@ -142,6 +170,40 @@ TEST_F(InstancingFixture, WhatTheCameraCannotSeeIsNotDrawn)
     Render();
     EXPECT_EQ(Renderer.LastStats().Instances, 1);
     EXPECT_EQ(Renderer.LastStats().MeshDrawCalls, 1);
+}
+
+TEST_F(InstancingFixture, SmallOnThePictureFewerTrianglesSameShape)
+{
+    // 1536 triangles, about six pixels in radius on a 64-pixel picture, 24 on a 256-pixel one.
+    ASSERT_TRUE(Template.SetMeshData(BallMesh(32, 24)));
+    Template.SetEmission({1, 1, 1, 1});
+    for (const bool twoSided : {false, true}) {
+        Template.Material.FaceCulling = !twoSided;
+        AddProxy({0, 0, 0});
+        const TImage large = Render(256, 256);
+        EXPECT_EQ(Renderer.LastStats().Triangles, 1536) << "drawn large, the whole mesh";
+        const TImage small = Render(64, 64);
+        EXPECT_LT(Renderer.LastStats().Triangles, 1536 / 2) << "drawn small, far fewer triangles";
+        EXPECT_GT(Renderer.LastStats().Triangles, 0);
+        // The same disc either way: the small picture covers a sixteenth of the large one's pixels.
+        const double expected = LitPixels(large) / 16.0;
+        EXPECT_NEAR(LitPixels(small), expected, expected * 0.15) << "two-sided " << twoSided;
+        Proxies.clear();
+    }
+}
+
+TEST_F(InstancingFixture, SpheresTooTakeFewerTrianglesWhenSmall)
+{
+    TSphere ball;
+    ball.SetParent(&Things);
+    ball.Radius = 1;
+    ball.Material = Flat({1, 1, 1, 1});
+    const TImage large = Render(512, 512);
+    const int full = Renderer.LastStats().Triangles;
+    const TImage small = Render(64, 64);
+    EXPECT_LT(Renderer.LastStats().Triangles, full / 4);
+    const double expected = LitPixels(large) / 64.0;
+    EXPECT_NEAR(LitPixels(small), expected, expected * 0.15);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Living things: the order of the living step, death, decay, the cap, hurting, killing, the
 // text form; groups that leave when they have no members.
+#include <limits>
 #include <sstream>
 
 #include "test_life_kit.h"
@@ -61,6 +62,13 @@ TEST_F(Living, HurtMayDriveHealthBelowZeroAndDeathFollowsAtTheNextStep) {
     Reality->Tick();
     EXPECT_EQ(t->DeathTicks, 1);
     EXPECT_EQ(t->Health, -13);
+
+    // However large the hurt, Health stops at its least value instead of wrapping round.
+    t->Hurt(std::numeric_limits<int32_t>::max());
+    t->Hurt(std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(t->Health, std::numeric_limits<int32_t>::min());
+    Reality->Tick();
+    EXPECT_EQ(t->Health, std::numeric_limits<int32_t>::min());
 }
 
 TEST_F(Living, KillStartsDeathAtOnceAndFinishesADecayingThing) {

@@ -1,5 +1,6 @@
 // questrel-sim driving the user's bot from a command file: a whole day of walking, turning,
-// jumping, a goal, a meal and a chain of bombs, all headless; and the files it refuses.
+// jumping, a goal, a meal and a chain of bombs, all headless; and the files it refuses. Then
+// whole ecologies and a match between two squads, run headless for thousands of ticks.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <regex>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -132,6 +134,42 @@ TEST(SimBotDay, WordsWaitForTheirTickAndRepeatCountsStandForLines) {
     EXPECT_EQ(Capture(a.output, hash), Capture(b.output, hash));
     EXPECT_NE(Capture(a.output, hash), Capture(still.output, hash));
     fs::remove_all(dir);
+}
+
+// Long headless runs with the world checked after every tick: an ecology that lives on, birds
+// and hawks that starve alone, and four Questrel bots in two squads that score.
+TEST(SimNature, EcologiesLiveOnHuntersStarveAloneAndSquadsScore) {
+    struct Case {
+        const char* name;
+        std::string arguments;
+        std::vector<const char*> living;  // kinds still in the world at the end
+        std::vector<const char*> gone;    // kinds made but no longer in the world
+        bool match;                       // two squads on the two nets, both scored in
+    };
+    const Case table[] = {
+        {"ecology", "--ticks 20000 --trees 4 --birds 10 --crabs 4 --hawks 2 --grazers 3 --trexes 1",
+         {"appletree", "apple", "crab", "grazer", "trex"}, {}, false},
+        {"birds without apples", "--ticks 2100 --birds 6", {}, {"bird", "flock"}, false},
+        {"hawks without birds", "--ticks 6600 --hawks 2", {}, {"hawk"}, false},
+        {"a match", "--ticks 20000 --questrels 4 --balls 1", {"questrelbot", "ball"}, {}, true},
+    };
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.name);
+        const SimRun run = RunSim("--seed 11 --check " + c.arguments);
+        ASSERT_EQ(run.status, 0) << run.output;
+        const std::string counts = Capture(run.output, "\"counts\":\\{([^}]*)\\}");
+        const std::string made = Capture(run.output, "\"made\":\\{([^}]*)\\}");
+        for (const char* kind : c.living) EXPECT_NE(counts.find(std::string("\"") + kind + "\""), std::string::npos) << kind;
+        for (const char* kind : c.gone) {
+            EXPECT_NE(made.find(std::string("\"") + kind + "\""), std::string::npos) << kind;
+            EXPECT_EQ(counts.find(std::string("\"") + kind + "\""), std::string::npos) << kind;
+        }
+        if (!c.match) continue;
+        EXPECT_NE(counts.find("\"globalbot\":2,\"net\":2"), std::string::npos) << counts;
+        const std::string scores = "\"scores\":\\[([0-9]+),([0-9]+)\\]";
+        EXPECT_GE(Number(run.output, scores, 1), 1);
+        EXPECT_GE(Number(run.output, scores, 2), 1);
+    }
 }
 
 }  // namespace

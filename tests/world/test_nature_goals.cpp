@@ -37,6 +37,7 @@ TEST_F(Goals, FetchPlanStepsAndCursor) {
         ASSERT_TRUE(plan.IsActive());
         EXPECT_EQ(plan.CurrentIndex, i);
         AIGoal* goal = plan.CurrentGoal();
+        EXPECT_EQ(goal->Owner, &plan) << "goal " << i;
         EXPECT_EQ(goal->Action, steps[i].action) << "goal " << i;
         EXPECT_EQ(goal->Reach, steps[i].reach) << "goal " << i;
         EXPECT_EQ(goal->GoalObject->TargetThing(), steps[i].object) << "goal " << i;
