@@ -160,8 +160,10 @@ void TfmEnvironment::CreateLayout()
 {
     Panel6 = new QWidget(this);
     Panel6->setObjectName("Panel6");
+    Panel6->setFixedHeight(33);
     Panel8 = new QWidget(this);
     Panel8->setObjectName("Panel8");
+    Panel8->setFixedHeight(26);
 
     View = new TSceneViewer(*Scene, this);
     View->setObjectName("GLSceneViewer");

@@ -7,6 +7,7 @@
 // below; the clock, the frame step, start-up and shut-down live here.
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QRect>
 #include <QtCore/QStringList>
 #include <QtWidgets/QMainWindow>
 
@@ -177,4 +178,5 @@ private:
     QElapsedTimer SinceProgress;  ///< since the last continuous keyboard and camera step
     qint64 FramePeriod = 16;      ///< one display frame, in milliseconds
     bool ShutDownDone = false;
+    QRect WindowedGeometry;  ///< the normal size and place to come back to from full screen
 };

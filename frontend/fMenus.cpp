@@ -173,7 +173,9 @@ void TfmEnvironment::CreateHelpPanel()
         colours.setColor(group, QPalette::Text, Qt::white);
     }
     redIntro->setPalette(colours);
+    // A narrow sans-serif face, so that the longest lines fit the panel's start width in one row.
     QFont small = font();
+    small.setFamilies({"Liberation Sans", "Arial", "Helvetica"});
     small.setStyleHint(QFont::SansSerif);
     small.setPointSize(8);
     redIntro->setFont(small);
@@ -232,6 +234,9 @@ void TfmEnvironment::CreateHelpMenu()
 
 void TfmEnvironment::Fullscreen1Click()
 {
+    // Covering the screen below replaces the normal size the window would come back to.
+    if (!windowFlags().testFlag(Qt::FramelessWindowHint))
+        WindowedGeometry = windowState().testFlag(Qt::WindowMaximized) ? normalGeometry() : geometry();
     Panel2->hide();
     Panel6->hide();
     Panel8->hide();
@@ -259,6 +264,8 @@ void TfmEnvironment::Windowed1Click()
         handle->show();
     SetBorder(*this, true);
     setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+    if (WindowedGeometry.isValid())
+        setGeometry(WindowedGeometry);
     show();
     FocusView();
 }

@@ -21,6 +21,8 @@ public:
     /// Releases what it holds, then takes both links out of their containers (which frees them).
     ~AICreature() override;
 
+    AICreature* AsCreature() override { return this; }
+
     AIAttachment* Holding = nullptr;  ///< the hand; owned by the attachment container
     AILink* Focus = nullptr;          ///< what it is after; owned by the link container
     int32_t NextKickAge = 0;          ///< the Age from which it may kick again

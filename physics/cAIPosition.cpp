@@ -16,6 +16,7 @@
 #include "world/cAIReferenceLists.h"
 #include "world/cAIThings.h"
 #include "world/cAIWorldCheck.h"
+#include "world/cAIWorldIndex.h"
 
 namespace {
 constexpr double Pi = 3.141592653589793;
@@ -189,13 +190,18 @@ AIPosition::AIPosition(TActiveObject* owner)
     : AIBaseObject(owner), Velocity(std::make_unique<AIForce>(this)),
       AppliedForce(std::make_unique<AIForce>(this)) {}
 
-AIPosition::~AIPosition() = default;
+AIPosition::~AIPosition() {
+    if (Watcher) Watcher->Forgotten(*this);
+}
+
+void AIPosition::TellWatcher() { Watcher->Touched(*this); }
 
 void AIPosition::CopyFrom(const AIPosition& source) {
     X = source.X;
     Y = source.Y;
     H = source.H;
     Direction = source.Direction;
+    Moved();
 }
 
 void AIPosition::SetLocation(float x, float y, float h) {
@@ -213,6 +219,7 @@ void AIPosition::SetX(float value) {
         X = WallHigh;
         Velocity->ReverseX();
     }
+    Moved();
 }
 
 void AIPosition::SetY(float value) {
@@ -224,12 +231,15 @@ void AIPosition::SetY(float value) {
         Y = WallHigh;
         Velocity->ReverseY();
     }
+    Moved();
 }
 
 void AIPosition::SetH(float value) {
     H = value;
     if (H < 0) H = 0;
     else if (H > Ceiling) H = Ceiling;
+    // The index reads the height only to tell a place that is not a number.
+    if (std::isnan(H)) Moved();
 }
 
 void AIPosition::SetDirection(float angle) {
@@ -328,6 +338,7 @@ void AIPosition::SetShape(bool solid, float mass, float sizeX, float sizeY, floa
     SizeX = sizeX;
     SizeY = sizeY;
     SizeH = sizeH;
+    Moved();
 }
 
 void AIPosition::SetBox(bool solid, float sizeX, float sizeY, float sizeH) {
@@ -336,6 +347,7 @@ void AIPosition::SetBox(bool solid, float sizeX, float sizeY, float sizeH) {
     SizeY = sizeY;
     SizeH = sizeH;
     Mass = Volume();
+    Moved();
 }
 
 float AIPosition::Volume() const { return SizeX * SizeY * SizeH; }
@@ -344,12 +356,14 @@ void AIPosition::Grow(float delta) {
     SizeX += delta;
     SizeY += delta;
     SizeH += delta;
+    Moved();
 }
 
 void AIPosition::Shrink(float delta) {
     SizeX -= delta;
     SizeY -= delta;
     SizeH -= delta;
+    Moved();
 }
 
 std::string AIPosition::Describe() const {
@@ -367,8 +381,10 @@ void AIPosition::WriteToText(std::ostream& out) const {
 }
 
 bool AIPosition::ReadFromText(std::istream& in) {
-    return AIBaseObject::ReadFromText(in) && ReadTextReal(in, Direction) && ReadTextReal(in, X) &&
-           ReadTextReal(in, Y) && ReadTextReal(in, H);
+    const bool read = AIBaseObject::ReadFromText(in) && ReadTextReal(in, Direction) && ReadTextReal(in, X) &&
+                      ReadTextReal(in, Y) && ReadTextReal(in, H);
+    Moved();
+    return read;
 }
 
 void AIPosition::HashFields(AIWorldHasher& h) const {
@@ -408,6 +424,10 @@ void AIPosition::Travel() {
     float rX = Velocity->DX;
     float rY = Velocity->DY;
     float rH = Velocity->DH;
+    // Far from every solid the collision tests would all find nothing: they are left out.
+    const AIThingReferenceList* solids = TheEnvironment ? TheEnvironment->ThingList->Solids.get() : nullptr;
+    const bool clear = solids && solids->Index && solids->Index->ServesSolids() &&
+                       solids->Index->NoSolidsAlong(*this, rX, rY);
     // The signed sum is tested on purpose: a thing moving only towards -X, or only falling,
     // makes its whole move in the final step.
     while (0.1f < rX + rY + rH) {
@@ -415,19 +435,29 @@ void AIPosition::Travel() {
         float sY = 0.1f * rY;
         float sH = 0.1f * rH;
         Shift(sX, sY, sH);
-        Collide(sX, sY, sH);
+        if (!clear) Collide(sX, sY, sH);
         rX -= sX;
         rY -= sY;
         rH -= sH;
     }
     Shift(rX, rY, rH);
-    Collide(rX, rY, rH);
+    if (!clear) Collide(rX, rY, rH);
 }
 
 void AIPosition::Collide(float dX, float dY, float dH) {
     if (!TheEnvironment) return;
     const AIThingReferenceList& solids = *TheEnvironment->ThingList->Solids;
-    for (int32_t i = 0; i < solids.Count(); ++i) {
+    if (solids.Index && solids.Index->ServesSolids()) {
+        solids.Index->Collide(*this, dX, dY, dH);
+        return;
+    }
+    CollideFrom(0, dX, dY, dH);
+}
+
+void AIPosition::CollideFrom(int32_t first, float dX, float dY, float dH) {
+    if (!TheEnvironment) return;
+    const AIThingReferenceList& solids = *TheEnvironment->ThingList->Solids;
+    for (int32_t i = first; i < solids.Count(); ++i) {
         AIPosition& other = *solids.Thing(i)->Position;
         if (&other == this) continue;
         if (Overlaps(other)) {
@@ -438,15 +468,14 @@ void AIPosition::Collide(float dX, float dY, float dH) {
     }
 }
 
-bool AIPosition::Overlaps(const AIPosition& other) const {
-    auto meet = [](float aMin, float aMax, float bMin, float bMax) {
-        return (aMax >= bMin && aMax <= bMax) || (aMin >= bMin && aMin <= bMax);
-    };
-    return meet(MinX(), MaxX(), other.MinX(), other.MaxX()) && meet(MinY(), MaxY(), other.MinY(), other.MaxY()) &&
-           meet(MinH(), MaxH(), other.MinH(), other.MaxH());
+bool AIPosition::OverlapsAnySolid() const {
+    if (!TheEnvironment) return false;
+    const AIThingReferenceList& solids = *TheEnvironment->ThingList->Solids;
+    if (solids.Index && solids.Index->ServesSolids()) return solids.Index->OverlapsAnySolid(*this);
+    return OverlapsAnySolidPlain();
 }
 
-bool AIPosition::OverlapsAnySolid() const {
+bool AIPosition::OverlapsAnySolidPlain() const {
     if (!TheEnvironment) return false;
     const AIThingReferenceList& solids = *TheEnvironment->ThingList->Solids;
     for (int32_t i = 0; i < solids.Count(); ++i) {

@@ -9,6 +9,7 @@
 #include "world/cAIBaseObject.h"
 
 class AIWorldHasher;
+class AIWorldIndex;
 
 /// Three-component vector for velocities, forces and the gravity.
 class AIForce : public AIBaseObject {
@@ -80,6 +81,13 @@ public:
     bool Solid = false;
     bool Held = false;
     AIBaseObject* Holder = nullptr;  ///< the source of the holding link, not owned
+
+    /// The world's index that files this position's thing, or null. Every operation below that
+    /// changes X, Y or the box tells it; code that writes those fields directly is caught up
+    /// with at the start of the next tick.
+    AIWorldIndex* Watcher = nullptr;
+    int32_t WatchSlot = -1;  ///< the index's own number for the thing
+    bool WatchDirty = false;  ///< told since the index last filed it
 
     /// Copies X, Y, H and Direction only.
     void CopyFrom(const AIPosition& source);
@@ -160,9 +168,26 @@ public:
     /// Resolves overlaps with the solids after the displacement (dX, dY, dH).
     void Collide(float dX, float dY, float dH);
     /// Box test: an end of this box lies inside the other's extent on every axis (not symmetric).
-    bool Overlaps(const AIPosition& other) const;
+    bool Overlaps(const AIPosition& other) const {
+        auto meet = [](float aMin, float aMax, float bMin, float bMax) {
+            return (aMax >= bMin && aMax <= bMax) || (aMin >= bMin && aMin <= bMax);
+        };
+        return meet(MinX(), MaxX(), other.MinX(), other.MaxX()) && meet(MinY(), MaxY(), other.MinY(), other.MaxY()) &&
+               meet(MinH(), MaxH(), other.MinH(), other.MaxH());
+    }
     /// True when this box overlaps the box of any solid other than itself.
     bool OverlapsAnySolid() const;
+
+    /// The plain collision scan over Solids from the member at the index on.
+    void CollideFrom(int32_t first, float dX, float dY, float dH);
+    /// The plain scan of OverlapsAnySolid.
+    bool OverlapsAnySolidPlain() const;
+
+private:
+    void Moved() {
+        if (Watcher != nullptr && !WatchDirty) TellWatcher();
+    }
+    void TellWatcher();
 };
 
 /// Writes a real in the 23-character scientific form of the text dumps (" 1.00000000000000E+0000").

@@ -63,11 +63,11 @@ public:
     TActiveList& operator=(const TActiveList&) = delete;
 
     /// Appends; an owning list takes ownership.
-    void Add(TActiveObject* item);
+    virtual void Add(TActiveObject* item);
     /// Takes out the first occurrence and frees it when the list owns it; absent items are ignored.
     void Remove(TActiveObject* item);
     /// Takes out the first occurrence without ever freeing it (the caller takes the item over).
-    TActiveObject* Extract(TActiveObject* item);
+    virtual TActiveObject* Extract(TActiveObject* item);
     /// Index of the first occurrence, or -1.
     int32_t IndexOf(const TActiveObject* item) const;
     bool Contains(const TActiveObject* item) const { return IndexOf(item) >= 0; }
@@ -76,7 +76,7 @@ public:
     /// Number of members.
     int32_t Count() const { return static_cast<int32_t>(Items.size()); }
     /// Empties the list; frees every member when the list owns them.
-    void Clear();
+    virtual void Clear();
 
     /// Cursor to the first member; false (cursor cleared) on an empty list.
     bool First();

@@ -25,6 +25,10 @@ AIReality::~AIReality() {
     if (TheReality == this) TheReality = nullptr;
 }
 
+bool AIReality::LinearScans() const { return !Environment->ThingList->Indexed(); }
+
+void AIReality::SetLinearScans(bool on) { Environment->ThingList->SetIndexed(!on); }
+
 void AIReality::Tick() {
     TickCount += 1;
     Environment->Tick();

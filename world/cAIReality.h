@@ -29,6 +29,10 @@ public:
     bool IsFlowing() const { return Mode == Flowing; }
     void SetTicking() { Mode = Ticking; }
     void SetFlowing() { Mode = Flowing; }
+    /// True while the world answers its searches and collisions by walking its lists in full
+    /// (the plain scans) rather than through its index; both give the same world tick for tick.
+    bool LinearScans() const;
+    void SetLinearScans(bool on);
 };
 
 /// The one reality, or null when none exists.

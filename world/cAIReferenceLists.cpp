@@ -2,12 +2,38 @@
 
 #include "world/cAIEnvironment.h"
 #include "world/cAIRandom.h"
+#include "world/cAIWorldIndex.h"
+
+// Every search first asks the world's index, when it serves this list; the scan below it is the
+// reference that the index must match result for result.
 
 AIThingReferenceList::AIThingReferenceList(TActiveObject* owner) : AIReferenceList(owner) {}
+
+AIThingReferenceList::~AIThingReferenceList() {
+    // Emptied without telling the index: the index is gone or is letting go of this list.
+    Index = nullptr;
+}
+
+void AIThingReferenceList::Add(TActiveObject* item) {
+    AIReferenceList::Add(item);
+    if (Index) Index->Added(*this, static_cast<AIThing*>(item));
+}
+
+TActiveObject* AIThingReferenceList::Extract(TActiveObject* item) {
+    TActiveObject* taken = AIReferenceList::Extract(item);
+    if (taken && Index) Index->Removed(*this, static_cast<AIThing*>(taken));
+    return taken;
+}
+
+void AIThingReferenceList::Clear() {
+    AIReferenceList::Clear();
+    if (Index) Index->Cleared(*this);
+}
 
 bool AIThingReferenceList::HasKind(ThingKind kind) const { return FirstOfKind(kind) != nullptr; }
 
 int32_t AIThingReferenceList::CountKind(ThingKind kind) const {
+    if (Index && Index->Serves(*this)) return Index->CountKind(kind);
     int32_t n = 0;
     for (int32_t i = 0; i < Count(); ++i)
         if (Thing(i)->Kind == kind) ++n;
@@ -15,12 +41,14 @@ int32_t AIThingReferenceList::CountKind(ThingKind kind) const {
 }
 
 AIThing* AIThingReferenceList::FirstOfKind(ThingKind kind) const {
+    if (Index && Index->Serves(*this)) return Index->FirstOfKind(kind);
     for (int32_t i = 0; i < Count(); ++i)
         if (Thing(i)->Kind == kind) return Thing(i);
     return nullptr;
 }
 
 AIThing* AIThingReferenceList::LastOfKind(ThingKind kind) const {
+    if (Index && Index->Serves(*this)) return Index->LastOfKind(kind);
     for (int32_t i = Count() - 1; i >= 0; --i)
         if (Thing(i)->Kind == kind) return Thing(i);
     return nullptr;
@@ -29,6 +57,7 @@ AIThing* AIThingReferenceList::LastOfKind(ThingKind kind) const {
 AIThing* AIThingReferenceList::RandomOfKind(ThingKind kind) const {
     int32_t c = TheEnvironment ? TheEnvironment->ThingList->Counts.Get(kind) : 0;
     int32_t r = c > 0 ? Random(c) : 0;
+    if (Index && Index->Serves(*this)) return Index->NthOfKind(kind, r);
     for (int32_t i = 0; i < Count(); ++i) {
         if (Thing(i)->Kind != kind) continue;
         if (r == 0) return Thing(i);
@@ -38,6 +67,7 @@ AIThing* AIThingReferenceList::RandomOfKind(ThingKind kind) const {
 }
 
 bool AIThingReferenceList::AnyOfKindWithin(ThingKind kind, const AIPosition& position, float range) const {
+    if (Index && Index->Serves(*this)) return Index->AnyOfKindWithin(kind, position, range);
     for (int32_t i = 0; i < Count(); ++i) {
         const AIThing* m = Thing(i);
         if (m->Kind == kind && position.Distance(*m->Position) <= range) return true;
@@ -65,21 +95,25 @@ AIThing* Nearest(const AIThingReferenceList& list, const AIPosition& position, f
 
 AIThing* AIThingReferenceList::NearestThing(const AIThing* excluded, const AIPosition& position,
                                             float radius) const {
+    if (Index && Index->Serves(*this)) return Index->NearestThing(excluded, position, radius);
     return Nearest(*this, position, radius, [&](const AIThing* m) { return m == excluded || m->Kind == tkVibe; });
 }
 
 AIThing* AIThingReferenceList::NearestOfKind(ThingKind kind, const AIPosition& position, float radius) const {
+    if (Index && Index->Serves(*this)) return Index->NearestOfKind(kind, position, radius, false);
     return Nearest(*this, position, radius,
                    [&](const AIThing* m) { return m->Kind != kind || m->Position.get() == &position; });
 }
 
 AIThing* AIThingReferenceList::NearestFreeOfKind(ThingKind kind, const AIPosition& position, float radius) const {
+    if (Index && Index->Serves(*this)) return Index->NearestOfKind(kind, position, radius, true);
     return Nearest(*this, position, radius, [&](const AIThing* m) {
         return m->Kind != kind || m->Position.get() == &position || m->Position->Held;
     });
 }
 
 AIThing* AIThingReferenceList::FarthestOfKind(const AIPosition& position, ThingKind kind) const {
+    if (Index && Index->Serves(*this)) return Index->FarthestOfKind(position, kind);
     float best = 0;
     AIThing* result = nullptr;
     for (int32_t i = 0; i < Count(); ++i) {
@@ -95,7 +129,12 @@ AIThing* AIThingReferenceList::FarthestOfKind(const AIPosition& position, ThingK
 }
 
 void AIThingReferenceList::BlastPush(const AIPosition& p, float radius) const {
-    for (int32_t i = 0; i < Count(); ++i) {
+    if (Index && Index->Serves(*this)) return Index->BlastPush(p, radius);
+    BlastPushPlain(p, radius, 0);
+}
+
+void AIThingReferenceList::BlastPushPlain(const AIPosition& p, float radius, int32_t from) const {
+    for (int32_t i = from; i < Count(); ++i) {
         AIThing* m = Thing(i);
         if (m->Position.get() == &p || m->Kind == tkExplosion) continue;
         float d = p.Distance(*m->Position);
@@ -107,7 +146,12 @@ void AIThingReferenceList::BlastPush(const AIPosition& p, float radius) const {
 }
 
 void AIThingReferenceList::HurtWithin(const AIPosition& p, int32_t amount, float radius) const {
-    for (int32_t i = 0; i < Count(); ++i) {
+    if (Index && Index->Serves(*this)) return Index->HurtWithin(p, amount, radius);
+    HurtWithinPlain(p, amount, radius, 0);
+}
+
+void AIThingReferenceList::HurtWithinPlain(const AIPosition& p, int32_t amount, float radius, int32_t from) const {
+    for (int32_t i = from; i < Count(); ++i) {
         AIThing* m = Thing(i);
         if (m->Position.get() == &p || m->Kind == tkExplosion) continue;
         if (p.Distance(*m->Position) < radius) m->Hurt(amount);

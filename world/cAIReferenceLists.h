@@ -4,10 +4,22 @@
 
 #include "world/cAIThings.h"
 
+class AIWorldIndex;
+
 /// Never frees its members. Every search walks the members once, in list order.
 class AIThingReferenceList : public AIReferenceList {
 public:
     explicit AIThingReferenceList(TActiveObject* owner);
+    /// Detaches from the index that serves it, if any.
+    ~AIThingReferenceList() override;
+
+    /// The world's index when it files this list (Present and Solids of the thing list), which
+    /// then answers the searches; null for every other list, which scans. Set by the index.
+    AIWorldIndex* Index = nullptr;
+
+    void Add(TActiveObject* item) override;
+    TActiveObject* Extract(TActiveObject* item) override;
+    void Clear() override;
 
     AIThing* Thing(int32_t index) const { return static_cast<AIThing*>(Item(index)); }
 
@@ -36,4 +48,8 @@ public:
     /// Remove of every member; they leave this list at the end of the tick.
     void RemoveAll() const;
     void RemoveKind(ThingKind kind) const;
+
+    /// The plain scans of BlastPush and HurtWithin from the member at the index on.
+    void BlastPushPlain(const AIPosition& position, float radius, int32_t from) const;
+    void HurtWithinPlain(const AIPosition& position, int32_t amount, float radius, int32_t from) const;
 };

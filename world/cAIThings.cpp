@@ -22,6 +22,7 @@
 #include "world/cAIRandom.h"
 #include "world/cAIReferenceLists.h"
 #include "world/cAIWorldCheck.h"
+#include "world/cAIWorldIndex.h"
 
 namespace {
 constexpr double Pi = 3.141592653589793;
@@ -114,9 +115,11 @@ AIThingList::AIThingList(AIEnvironment* environment) : AIBaseContainer(environme
     Counts.SetCount(KindSlots);
     for (ThingKind k = 0; k <= tkLastKind; ++k) Limits[k] = KindLimits[k];
     Recount();
+    SetIndexed(true);
 }
 
 AIThingList::~AIThingList() {
+    Index.reset();
     Present.reset();
     Arrived.reset();
     Departed.reset();
@@ -127,6 +130,12 @@ AIThingList::~AIThingList() {
 void AIThingList::Recount() {
     for (ThingKind k = 0; k <= tkLastKind; ++k)
         if (k != 5) Counts[k] = Present->CountKind(k);
+}
+
+void AIThingList::SetIndexed(bool on) {
+    if (on == Indexed()) return;
+    if (on) Index = std::make_unique<AIWorldIndex>(*Present, *Solids);
+    else Index.reset();
 }
 
 bool AIThingList::CanCreate(ThingKind kind) const {
@@ -310,12 +319,13 @@ void AIThingList::ClimbClear(AIThing* brick) {
 }
 
 void AIThingList::Tick() {
+    if (Index) Index->Resync();
     const int32_t n = Count();
     for (int32_t i = 0; i < n; ++i) Thing(i)->Act();
     for (int32_t i = 0; i < n; ++i) {
         AIThing* t = Thing(i);
         if (!t->Position->Held) t->Position->ApplyMotion();
-        auto* carrier = dynamic_cast<AICreature*>(t);
+        AICreature* carrier = t->AsCreature();
         if (!carrier || !carrier->Holding || !carrier->Holding->IsLinked()) continue;
         AIThing* c = carrier->Holding->TargetThing();
         if (!c) continue;

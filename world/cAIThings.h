@@ -9,9 +9,11 @@
 #include "physics/cAIPosition.h"
 #include "world/cAIBaseObject.h"
 
+class AICreature;
 class AIThingList;
 class AIThingReferenceList;
 class AIWorldHasher;
+class AIWorldIndex;
 
 using ThingKind = int32_t;
 
@@ -80,6 +82,8 @@ public:
     virtual void Use(int32_t action);
     /// One tick of behaviour; the base adds one to Age.
     virtual void Act();
+    /// The thing as a creature (one with a hand), or null.
+    virtual AICreature* AsCreature() { return nullptr; }
 
     /// Takes the thing out of the world: cuts its links, clears InWorld, joins Departed.
     /// Safe during a tick and a query; a second call while out of the world does nothing.
@@ -109,6 +113,14 @@ public:
     AIIntegerList Counts;
     std::unique_ptr<AIThingReferenceList> Solids;    ///< what moving things collide with
 
+    /// True while the world's index answers the searches of Present and the collisions with
+    /// Solids (the start); false while the plain scans do, which give the same results.
+    bool Indexed() const { return Index != nullptr; }
+    /// Builds the index from the lists as they stand, or drops it. Between ticks or queries.
+    void SetIndexed(bool on);
+    /// The index while there is one, else null.
+    const AIWorldIndex* WorldIndex() const { return Index.get(); }
+
     /// The member at the index, owned by this list.
     AIThing* Thing(int32_t index) const { return static_cast<AIThing*>(Item(index)); }
 
@@ -130,6 +142,8 @@ public:
     void Recount();
 
 private:
+    std::unique_ptr<AIWorldIndex> Index;
+
     AIThing* Construct(ThingKind kind);
     void ClimbClear(AIThing* brick);
 };

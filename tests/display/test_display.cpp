@@ -8,6 +8,8 @@
 
 #include <QtCore/QProcess>
 #include <QtTest/QtTest>
+#include <QtGui/QAbstractTextDocumentLayout>
+#include <QtGui/QTextBlock>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
@@ -76,6 +78,7 @@ private slots:
     void keyInHelpTextGivesTheViewTheFocus();
     void menusInOrder();
     void fullScreenAndWindowedAnyNumberOfTimes();
+    void windowedComesBackAtItsLastNormalSize();
     void keysSteerTheBotInFullScreen();
     void aboutMessage();
     void exitStopsTheClockThenCloses_data();
@@ -133,6 +136,21 @@ void TestDisplay::helpPanelLooksAndSits()
     QCOMPARE(w->btnCommand->text(), QString("."));
     QVERIFY(w->Panel7->geometry().top() >= w->redIntro->geometry().bottom());
     QVERIFY(w->PanelHelp->isAncestorOf(w->edCommand));
+
+    // At the panel's start width every line of the help text is one row: none breaks in two.
+    QTextDocument* text = w->redIntro->document();
+    for (QTextBlock line = text->begin(); line.isValid(); line = line.next()) {
+        text->documentLayout()->blockBoundingRect(line);  // lays the line out
+        QVERIFY2(line.layout()->lineCount() == 1, qPrintable(line.text()));
+    }
+
+    // The bars keep their heights, top to bottom, with the status bar last.
+    QCOMPARE(w->Panel2->height(), 45);
+    QCOMPARE(w->Panel6->height(), 33);
+    QCOMPARE(w->Panel8->height(), 26);
+    const auto top = [&](QWidget* part) { return part->mapTo(w.get(), QPoint(0, 0)).y(); };
+    QVERIFY(top(w->Panel2) < top(w->Panel6) && top(w->Panel6) < top(w->View) && top(w->View) < top(w->Panel8)
+            && top(w->Panel8) < top(w->StatusBar));
 
     // The splitter moves the boundary.
     const int total = w->SplitterHelp->sizes()[0] + w->SplitterHelp->sizes()[1];
@@ -205,6 +223,24 @@ void TestDisplay::fullScreenAndWindowedAnyNumberOfTimes()
     TImage picture;
     std::string error;
     QVERIFY2(w->View->RenderToImage(64, 48, picture, error), error.c_str());
+}
+
+void TestDisplay::windowedComesBackAtItsLastNormalSize()
+{
+    auto w = ShowWindow();
+    QVERIFY(w);
+    w->StopTime();
+    w->Windowed1->trigger();
+    const QRect normal(60, 40, 800, 560);
+    w->setGeometry(normal);
+    QTRY_COMPARE(w->geometry(), normal);
+    // Full screen twice in a row must not take the remembered size for the normal one.
+    w->Fullscreen1->trigger();
+    w->Fullscreen1->trigger();
+    QTRY_COMPARE(w->size(), w->screen()->availableGeometry().size());
+    w->Windowed1->trigger();
+    QTRY_COMPARE(w->geometry(), normal);
+    QVERIFY(!w->windowState().testFlag(Qt::WindowMaximized));
 }
 
 void TestDisplay::keysSteerTheBotInFullScreen()

@@ -3,6 +3,7 @@
 
 #include "frontend/fEnvironment.h"
 #include "frontend/fMirror.h"
+#include "frontend/fPrompts.h"
 #include "frontend/fToolbar.h"
 #include "scene/SceneViewer.h"
 #include "world/cAIWorld.h"
@@ -12,6 +13,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QSlider>
+#include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
 
 #include <memory>
@@ -187,6 +189,35 @@ private slots:
         const float startX = fresh->Position->X, startY = fresh->Position->Y;
         HoldKey("Up", 30);
         QVERIFY(std::abs(fresh->Position->X - startX) + std::abs(fresh->Position->Y - startY) > 1);
+    }
+
+    void everyButtonMayBeClickedInAnyState()
+    {
+        QStringList messages;
+        Prompts().Message = [&messages](QWidget*, const QString& text) { messages << text; };
+        QList<QToolButton*> buttons;
+        for (QToolBar* bar : {Bars->UpperToolbar, Bars->LowerToolbar})
+            for (QToolButton* b : bar->findChildren<QToolButton*>())
+                if (b->property("imageIndex").isValid() && b != Bars->tbPhoto)
+                    buttons << b;
+        QVERIFY(buttons.size() > 30);
+        // Each round ends somewhere else: the keyboard on the bot or the camera, the dynamic
+        // world filling the land, the bricks or everything cleared.
+        for (int round = 0; round < 4; ++round) {
+            for (QToolButton* b : buttons) {
+                QTest::mouseClick(b, Qt::LeftButton);
+                Window->FrameStep();
+            }
+            for (int i = 0; i < 40; ++i) Window->FrameStep();
+            QCOMPARE(QString::fromStdString(ValidateWorld()), QString());
+            if (round == 1) Bars->miClearBoxes->trigger();
+            if (round == 2) Bars->miClearEverything->trigger();
+        }
+        Prompts() = TPrompts::Defaults();
+        QVERIFY(!messages.isEmpty());
+        for (const QString& m : messages) QCOMPARE(m, QStringLiteral("You already have a bot."));
+        for (int i = 0; i < 5; ++i) Window->FrameStep();
+        QCOMPARE(QString::fromStdString(ValidateWorld()), QString());
     }
 
     void toolbarClicksMakeThingsAppear()

@@ -167,6 +167,19 @@ TEST_F(Bot, JumpsAtMostOnceIn54TicksWhileJetpackPushesEveryTick) {
     }
     EXPECT_EQ(jumps, (std::vector<int32_t>{101, 155, 209}));
 
+    // The pacing counts from tick 0 of the world, so in a new world the first jump comes at
+    // tick 54 and the first bomb at tick 8.
+    Fresh();
+    int32_t firstJump = 0;
+    int32_t firstBomb = 0;
+    for (int i = 0; i < 60 && firstJump == 0; ++i) {
+        TickWith("", firstBomb == 0 ? "BOMB" : "", "JUMP");
+        if (firstBomb == 0 && bot->LastBombTick != 0) firstBomb = Reality->TickCount;
+        if (bot->LastJumpTick != 0) firstJump = Reality->TickCount;
+    }
+    EXPECT_EQ(firstJump, 54);
+    EXPECT_EQ(firstBomb, 8);
+
     Fresh();
     bot->JumpCommand = "JETPACK";
     bot->Act();

@@ -113,6 +113,42 @@ TEST_F(Squads, StrikerWalksToTheBallAndKicksItAtTheOpponentsNet) {
     EXPECT_FALSE(striker->Plan->IsActive());
 }
 
+// Within reach of a ball that someone holds, a striker bonks instead of advancing; the ball
+// comes loose only when the thing nearest the striker is the holder.
+TEST_F(Squads, StrikerBonksAtAHeldBallInsteadOfAdvancing) {
+    struct Case {
+        const char* name;
+        float strikerX, strikerY;
+        bool loosened;
+    };
+    const Case cases[] = {
+        {"the ball is nearest", 0.9f, 0, false},
+        {"the holder is nearest", 0.3f, 0.3f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reality.reset();
+        Reality = std::make_unique<AIReality>();
+        SeedRandom(Seed);
+        AIQuestrel* striker = Bot();
+        AIThing* ball = MakeAt(tkBall, 0.55f, 0, 0.15f);
+        Put(striker, c.strikerX, c.strikerY);
+        striker->Act();  // plans for the ball
+        ASSERT_TRUE(striker->Plan->IsActive());
+        auto* holder = AddProbe<AICreature>(tkCrab, 0, 0, 0);
+        holder->Position->SetShape(false, 1, 0.3f, 0.3f, 0.2f);
+        holder->Holding->Hold(ball);
+        ASSERT_LT(striker->Position->DistanceXY(*ball->Position), 0.5f);
+
+        // Act alone, with no motion step between, so that everything stays where it was put.
+        striker->Act();
+        EXPECT_EQ(striker->Plan->CurrentIndex, 0);
+        EXPECT_EQ(holder->IsHolding(), !c.loosened);
+        striker->Act();
+        EXPECT_EQ(striker->Plan->CurrentIndex, c.loosened ? 1 : 0);
+    }
+}
+
 // A keeper's plan depends on where the ball and the keeper are, measured from its own net.
 TEST_F(Squads, KeeperPlansByBallAndDistanceToItsNet) {
     struct Case {

@@ -58,8 +58,10 @@ struct Options {
     bool Dynamic = false;
     int64_t CastleEvery = 0;
     int64_t BombEvery = 0;
+    int64_t QuestrelsEvery = 0;
     std::vector<int64_t> RssAt;
     bool Full = false;
+    bool Linear = false;
 };
 
 // Decimal digits only: no sign, no blanks, nothing after them.
@@ -158,8 +160,10 @@ const OptionSpec OptionTable[] = {
     {"--dynamic", nullptr, [](const char*, Options& o) { return o.Dynamic = true; }},
     {"--castle-every", "N", [](const char* v, Options& o) { return ParsePeriod(v, o.CastleEvery); }},
     {"--bomb-every", "N", [](const char* v, Options& o) { return ParsePeriod(v, o.BombEvery); }},
+    {"--questrels-every", "N", [](const char* v, Options& o) { return ParsePeriod(v, o.QuestrelsEvery); }},
     {"--rss-at", "T1,T2,...", [](const char* v, Options& o) { return ParseTickList(v, o.RssAt); }},
     {"--full", nullptr, [](const char*, Options& o) { return o.Full = true; }},
+    {"--linear", nullptr, [](const char*, Options& o) { return o.Linear = true; }},
 };
 
 std::string UsageLine() {
@@ -399,8 +403,9 @@ int64_t PeakResidentKb() {
 }
 
 // The buttons a person presses now and then in a long run: "Castle" (the old bricks go, a new
-// castle is dropped beside the user's bot) and "Bomb". A user's bot that has gone is replaced
-// as "New Control Bot" replaces it.
+// castle is dropped beside the user's bot), "Bomb", and "New Questrel" until the squads have as
+// many bots as --questrels asked for, so that the match goes on. A user's bot that has gone is
+// replaced as "New Control Bot" replaces it.
 void PeriodicEvents(const Options& o, int64_t t, AIReality& reality, AIUserControl& control, AILink& botLink,
                     const std::function<void()>& frameStep) {
     if (o.CastleEvery > 0 && t % o.CastleEvery == 0) {
@@ -418,10 +423,18 @@ void PeriodicEvents(const Options& o, int64_t t, AIReality& reality, AIUserContr
         }
         UserBotBomb(control);
     }
+    if (o.QuestrelsEvery > 0 && t % o.QuestrelsEvery == 0) {
+        AIThingList& things = *reality.Environment->ThingList;
+        const int32_t wanted = o.Questrels + (control.UserBot() ? 1 : 0);
+        while (things.Counts[tkQuestrelBot] < wanted && things.CreateThing(tkQuestrelBot)) {
+        }
+    }
 }
 
 int Run(const Options& o) {
     auto reality = std::make_unique<AIReality>();
+    // The plain scans give the very same run; they are the reference and the slow way.
+    reality->SetLinearScans(o.Linear);
     uint64_t seed = o.SeedGiven ? o.Seed
                                 : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     SeedRandom(seed);

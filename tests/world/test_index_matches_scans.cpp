@@ -1,0 +1,197 @@
+// The world's index against the plain scans: every search and every collision gives the same
+// answer either way, so whole worlds run the same tick for tick.
+
+#include "WorldFixture.h"
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "world/cAIWorldIndex.h"
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__) || !defined(NDEBUG)
+// The sanitized debug build runs the same worlds for fewer ticks.
+constexpr int LongRun = 150;
+constexpr int RandomRun = 100;
+constexpr uint64_t RandomWorlds = 3;
+constexpr int Queries = 300;
+#else
+constexpr int LongRun = 10000;
+constexpr int RandomRun = 1500;
+constexpr uint64_t RandomWorlds = 6;
+constexpr int Queries = 1500;
+#endif
+
+constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float CellEdge = 250.0f / 32;  // the grid's pitch: things on its lines are worth testing
+
+class IndexMatchesScans : public WorldFixture {
+protected:
+    using Step = std::function<void(AIReality&)>;
+
+    // The world's digest after every tick of one run from the seed.
+    std::vector<uint64_t> Run(bool linear, uint64_t seed, int ticks, const Step& setUp, const Step& beforeTick) {
+        Reality.reset();
+        Reality = std::make_unique<AIReality>();
+        Reality->SetLinearScans(linear);
+        SeedRandom(seed);
+        setUp(*Reality);
+        std::vector<uint64_t> digests{WorldHash()};
+        for (int t = 0; t < ticks; ++t) {
+            if (beforeTick) beforeTick(*Reality);
+            Frame();
+            digests.push_back(WorldHash());
+        }
+        // A run that fell back to the scans for good would prove nothing.
+        if (!linear) {
+            EXPECT_TRUE(List().WorldIndex() && List().WorldIndex()->Usable());
+        }
+        return digests;
+    }
+
+    void ExpectSameRuns(uint64_t seed, int ticks, const Step& setUp, const Step& beforeTick = {}) {
+        const std::vector<uint64_t> indexed = Run(false, seed, ticks, setUp, beforeTick);
+        const std::vector<uint64_t> plain = Run(true, seed, ticks, setUp, beforeTick);
+        ASSERT_EQ(indexed.size(), plain.size());
+        for (size_t t = 0; t < indexed.size(); ++t)
+            if (indexed[t] != plain[t]) {
+                ADD_FAILURE() << "seed " << seed << ": the two worlds part after tick " << t;
+                return;
+            }
+    }
+
+    // A spot anywhere, now and then on a grid line, a wall or just outside the walls.
+    static float Coordinate() {
+        switch (Random(6)) {
+            case 0: return -125 + CellEdge * static_cast<float>(Random(33));
+            case 1: return Random(2) ? 125.0f : -125.0f;
+            default: return 250 * Random() - 125;
+        }
+    }
+};
+
+TEST_F(IndexMatchesScans, FullWorldTickForTick) {
+    ExpectSameRuns(11, LongRun, [](AIReality& r) { BuildFullWorld(r, 11); });
+}
+
+TEST_F(IndexMatchesScans, DynamicWorldTickForTick) {
+    ExpectSameRuns(
+        12, LongRun,
+        [](AIReality& r) {
+            auto* bot = dynamic_cast<AIQuestrel*>(r.Environment->ThingList->CreateThing(tkQuestrelBot));
+            if (bot) bot->Controlled = true;
+            r.Environment->ThingList->CreateThing(tkBall);
+        },
+        [](AIReality& r) { RunDynamicWorld(r); });
+}
+
+// Random kinds at random places and speeds, footballs among the solids, and bombs on short
+// fuses that blow the lot about.
+TEST_F(IndexMatchesScans, RandomWorldsTickForTick) {
+    const ThingKind kinds[] = {tkBall,  tkQuestrelBot, tkApple,  tkBird,   tkAppleTree, tkBrick, tkBomb,
+                               tkBomb,  tkCrab,        tkHawk,   tkGrazer, tkTrex,      tkWeapon, tkBrick};
+    for (uint64_t seed = 1; seed <= RandomWorlds; ++seed) {
+        ExpectSameRuns(seed, RandomRun, [&kinds](AIReality& r) {
+            AIThingList& list = *r.Environment->ThingList;
+            const int32_t n = 100 + Random(300);
+            for (int32_t i = 0; i < n; ++i) {
+                AIThing* t = list.CreateThing(kinds[Random(static_cast<int32_t>(std::size(kinds)))]);
+                if (!t) continue;
+                AIPosition& p = *t->Position;
+                p.SetLocation(Coordinate(), Coordinate(), Random(3) == 0 ? 0 : 40 * Random());
+                p.Velocity->SetComponents(4 * Random() - 2, 4 * Random() - 2, 2 * Random() - 1);
+                if (auto* bomb = dynamic_cast<AIBomb*>(t)) bomb->FuseTime = 20 + Random(400);
+                if (t->Kind == tkBall && Random(2) == 0) {
+                    p.Solid = true;
+                    list.Solids->Add(t);
+                }
+            }
+        });
+    }
+}
+
+// A fast mover landing in a row of solids is pushed back from one into the next, out of the
+// neighbourhood the index looked at, and on into the solids further along the list.
+TEST_F(IndexMatchesScans, MoverPushedFarBackMeetsTheSolidsFurtherOn) {
+    ExpectSameRuns(3, 4, [](AIReality& r) {
+        AIThingList& list = *r.Environment->ThingList;
+        for (float x : {15.8f, 19.9f, 23.9f, 27.9f}) {
+            AIThing* brick = list.CreateThing(tkBrick);
+            brick->Position->SetBox(true, 1, 1, 1);
+            brick->Position->SetLocation(x, 0, 0);
+        }
+        AIThing* ball = list.CreateThing(tkBall);
+        ball->Position->SetLocation(20, 0.2f, 0);
+        ball->Position->AppliedForce->Clear();
+        ball->Position->Velocity->SetComponents(-5, 0, 0);
+    });
+}
+
+// Every search asked at many places and radii, some of them exactly a member's distance, with
+// members on the grid lines, outside the walls and at places that are not numbers.
+TEST_F(IndexMatchesScans, EverySearchAgreesAtEdgesAndTies) {
+    SeedRandom(5);
+    std::vector<AIThing*> things;
+    // Four kinds, each within its limit.
+    for (int i = 0; i < 300; ++i) {
+        const ThingKind kind = i < 18 ? tkBall : i < 33 ? tkQuestrelBot : i < 90 ? tkApple : tkBird;
+        things.push_back(AddProbe(kind, Coordinate(), Coordinate(), 3 * Random()));
+    }
+    // Twins at one spot and a ring of equals around another, met in list order.
+    for (int i = 0; i < 4; ++i) things.push_back(AddProbe(tkBall, 3, 3, 0));
+    for (int i = 0; i < 8; ++i) things.push_back(AddProbe(tkBall, 3 + (i % 2 ? 5.0f : -5.0f), -40, 0));
+    things[7]->Position->SetX(NaN);
+    things[8]->Position->SetH(NaN);
+    things[9]->Position->X = 400;  // written past the walls behind the index's back
+    things[10]->Position->Held = true;
+    Frame();  // the next tick catches up with the direct write
+
+    AIPosition at(nullptr);
+    std::string indexed, plain;
+    for (int q = 0; q < Queries; ++q) {
+        // A query place: a member's own position, or a free spot.
+        const AIPosition* place = &at;
+        if (Random(3) == 0) {
+            place = things[static_cast<size_t>(Random(static_cast<int32_t>(things.size())))]->Position.get();
+        } else {
+            at.SetLocation(Coordinate(), Coordinate(), 2 * Random());
+        }
+        float radius = 60 * Random();
+        switch (Random(8)) {
+            case 0: radius = place->Distance(*things[static_cast<size_t>(Random(static_cast<int32_t>(things.size())))]->Position); break;
+            case 1: radius = 0; break;
+            case 2: radius = Random(2) ? 1e6f : std::numeric_limits<float>::infinity(); break;
+            case 3: radius = -1; break;
+            default: break;
+        }
+        const ThingKind kind = static_cast<ThingKind>(Random(5));
+        const AIThing* excluded = things[static_cast<size_t>(Random(static_cast<int32_t>(things.size())))];
+        for (bool linear : {false, true}) {
+            List().SetIndexed(!linear);
+            const AIThingReferenceList& present = *List().Present;
+            auto id = [](const AIThing* t) { return std::to_string(t ? t->Id : 0) + " "; };
+            const uint64_t seedBefore = 1000 + static_cast<uint64_t>(q);
+            SeedRandom(seedBefore);  // RandomOfKind draws: the same draw both ways
+            std::string& out = linear ? plain : indexed;
+            out += id(present.NearestThing(excluded, *place, radius)) + id(present.NearestOfKind(kind, *place, radius)) +
+                   id(present.NearestFreeOfKind(kind, *place, radius)) + id(present.FarthestOfKind(*place, kind)) +
+                   id(present.RandomOfKind(kind)) + id(present.FirstOfKind(kind)) + id(present.LastOfKind(kind)) +
+                   std::to_string(present.AnyOfKindWithin(kind, *place, radius)) +
+                   std::to_string(present.CountKind(kind)) + "\n";
+            if (q % 10 == 0) {
+                present.BlastPush(*place, radius);
+                present.HurtWithin(*place, 3, radius);
+                out += std::to_string(WorldHash()) + "\n";
+                for (AIThing* t : things) t->Position->AppliedForce->Clear();
+            }
+        }
+        ASSERT_EQ(indexed, plain) << "query " << q;
+        indexed.clear();
+        plain.clear();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,161 @@
+#pragma once
+// The world's spatial index: a uniform grid over X and Y that files every thing in the world
+// (one grid per kind, plus each kind's things in list order) and every solid's box, kept up to
+// date as things move, so that a search or a collision looks only at what stands near.
+//
+// The index only narrows the search. Every answer is still decided by the very tests the plain
+// scans make, on the members the scan would have met, taken in list order:
+//   - a member left out always lies provably beyond the radius or apart from the box (the grid
+//     cells are a monotone function of X and Y, and the bounds carry a margin for rounding);
+//   - the nearest searches keep the member with the least distance and, among equal distances,
+//     the one earlier in the list (each member carries its place in the list as a number that
+//     only grows as members are appended);
+//   - solids are tested in list order against the mover's box as it is after each push-back;
+//   - distances and boxes are computed by the same position operations as the scans.
+// Whatever the index cannot answer that way (a member listed twice, a kind outside the table,
+// a position or radius that is not finite, a callee that moves things in the middle of a walk)
+// goes to the plain scan, which stays the reference.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class AIPosition;
+class AIThing;
+class AIThingReferenceList;
+
+class AIWorldIndex {
+public:
+    /// Files the members of both lists and watches their positions. The lists are not owned and
+    /// must outlive the index; the index tells them that it serves them.
+    AIWorldIndex(AIThingReferenceList& present, AIThingReferenceList& solids);
+    /// Stops watching every position and detaches from the lists, which then scan plainly.
+    ~AIWorldIndex();
+
+    AIWorldIndex(const AIWorldIndex&) = delete;
+    AIWorldIndex& operator=(const AIWorldIndex&) = delete;
+
+    // ---- told by the lists and the positions ----
+    void Added(const AIThingReferenceList& list, AIThing* thing);
+    /// The first occurrence of the thing has just left the list.
+    void Removed(const AIThingReferenceList& list, AIThing* thing);
+    void Cleared(const AIThingReferenceList& list);
+    /// The position's place or box changed (its watcher flag is clear on entry).
+    void Touched(AIPosition& position);
+    /// A watched position is being freed while its thing is still listed.
+    void Forgotten(AIPosition& position);
+    /// Catches changes made behind the positions' backs (fields written directly) and refiles
+    /// the index afresh when it had to give up. Called at the start of every tick.
+    void Resync();
+
+    // ---- the searches of Present ----
+    bool Serves(const AIThingReferenceList& list) const { return &list == Present && Usable(); }
+    int32_t CountKind(int32_t kind) const;
+    AIThing* FirstOfKind(int32_t kind) const;
+    AIThing* LastOfKind(int32_t kind) const;
+    /// The member of the kind at the place in its kind's order, or null.
+    AIThing* NthOfKind(int32_t kind, int32_t n) const;
+    bool AnyOfKindWithin(int32_t kind, const AIPosition& position, float range);
+    AIThing* NearestThing(const AIThing* excluded, const AIPosition& position, float radius);
+    AIThing* NearestOfKind(int32_t kind, const AIPosition& position, float radius, bool freeOnly);
+    AIThing* FarthestOfKind(const AIPosition& position, int32_t kind) const;
+    void BlastPush(const AIPosition& position, float radius);
+    void HurtWithin(const AIPosition& position, int32_t amount, float radius);
+
+    // ---- the motion step's box tests against Solids ----
+    bool ServesSolids() const { return Usable(); }
+    void Collide(AIPosition& mover, float dX, float dY, float dH);
+    bool OverlapsAnySolid(const AIPosition& position);
+    /// True when no solid other than the mover stands anywhere its box can reach while it
+    /// travels by (dX, dY) in sub-steps, so that none of its collision tests can find anything.
+    bool NoSolidsAlong(const AIPosition& mover, float dX, float dY);
+
+    /// False while the index has given up (until the next Resync refiles it).
+    bool Usable() const { return !Broken; }
+
+private:
+    struct Record {
+        AIThing* Thing = nullptr;
+        AIPosition* Position = nullptr;
+        int32_t Kind = -1;
+        int64_t PresentSeq = -1;  ///< place in Present, -1 when not in it
+        int64_t SolidSeq = -1;    ///< place in Solids, -1 when not in it
+        int32_t Cell = -1;        ///< Present grid cell, Outlier or -1
+        int32_t Box[4] = {0, 0, -1, -1};  ///< solid cells: x0, y0, x1, y1 (x1 < x0: not filed)
+        uint8_t BoxPlace = 0;     ///< NoBox, InCells or InBig
+        uint32_t Snap[5] = {};    ///< X, Y, SizeX, SizeY, H as bits, for Resync
+        bool Free = true;
+    };
+    struct Entry {
+        int64_t Seq;
+        int32_t Rec;
+        AIPosition* Position;
+    };
+    struct Region {
+        int32_t X0, Y0, X1, Y1;
+    };
+
+    static constexpr int32_t Side = 32;
+    static constexpr int32_t Outlier = -2;
+    static constexpr uint8_t NoBox = 0, InCells = 1, InBig = 2;
+
+    int32_t RecordOf(AIThing* thing);
+    void Release(int32_t rec);
+    void Flush(const AIPosition* except = nullptr);
+    struct Placement {
+        int32_t Cell = -1;
+        int32_t Box[4] = {0, 0, -1, -1};
+        uint8_t BoxPlace = 0;
+    };
+    Placement PlaceOf(const Record& r) const;
+    void File(int32_t rec);
+    void Unfile(int32_t rec);
+    void TakeSnap(Record& r) const;
+    bool SnapDiffers(const Record& r) const;
+    void Rebuild();
+    void GiveUp();
+    void Detach();
+    Region PointRegion(const AIPosition& p, float radius) const;
+    void GatherPresent(int32_t kind, const Region& region, std::vector<int32_t>& out) const;
+    void GatherSolids(double x0, double y0, double x1, double y1, std::vector<Entry>& out);
+    void SortBySeq(std::vector<int32_t>& recs, bool solids) const;
+    std::vector<Entry>& KindList(int32_t kind) { return Kinds[static_cast<size_t>(kind)]; }
+    const std::vector<Entry>& KindList(int32_t kind) const { return Kinds[static_cast<size_t>(kind)]; }
+    std::vector<int32_t>& PresentCell(int32_t kind, int32_t cell) {
+        return PresentCells[static_cast<size_t>(kind) * Side * Side + static_cast<size_t>(cell)];
+    }
+    std::vector<Entry>& SolidCell(int32_t cell) { return SolidCells[static_cast<size_t>(cell)]; }
+    // The solids near a mover, gathered when it last needed them and kept while no solid has
+    // been filed anew in their cells and the mover stays within the region.
+    struct Neighbourhood {
+        double Box[4] = {0, 0, 0, 0};
+        int32_t Cells[4] = {0, 0, -1, -1};
+        uint64_t Stamp = 0;  ///< the clock when it was last known to be current; 0: never
+        std::vector<Entry> Solids;
+    };
+    Neighbourhood& NeighbourhoodOf(const AIPosition& mover);
+    bool Current(Neighbourhood& n, const float box[4]);
+    void Stamp(const Record& r);
+
+    AIThingReferenceList* Present;
+    AIThingReferenceList* Solids;
+    std::vector<Record> Records;
+    std::vector<int32_t> FreeRecords;
+    std::vector<int32_t> Dirty;
+    std::vector<std::vector<Entry>> Kinds;
+    std::vector<std::vector<int32_t>> PresentCells;
+    std::vector<int32_t> Outliers;
+    std::vector<std::vector<Entry>> SolidCells;  ///< each in list order
+    std::vector<Entry> BigSolids;                ///< in list order
+    int64_t NextPresentSeq = 0;
+    int64_t NextSolidSeq = 0;
+    uint64_t Changes = 0;       ///< grows with every change of a list or a place
+    bool Broken = false;
+
+    uint64_t Clock = 1;                 ///< ticks on whenever a solid is filed or unfiled
+    std::vector<uint64_t> CellStamps;   ///< the clock when a cell's solids last changed
+    uint64_t BigStamp = 0;              ///< the same for the solids kept aside
+    std::vector<Neighbourhood> Neighbourhoods;  ///< by record
+    Neighbourhood Spare;                ///< for a mover the index does not file
+    std::vector<Entry> Scratch;
+};
