@@ -82,6 +82,7 @@ public:
     virtual void Use(int32_t action);
     /// One tick of behaviour; the base adds one to Age.
     virtual void Act();
+    AIThing* AsThing() override { return this; }
     /// The thing as a creature (one with a hand), or null.
     virtual AICreature* AsCreature() { return nullptr; }
 

@@ -95,7 +95,8 @@ private:
         int32_t X0, Y0, X1, Y1;
     };
 
-    static constexpr int32_t Side = 32;
+    static constexpr int32_t Side = 32;       ///< the grid of Present: cells of 250/32 across
+    static constexpr int32_t SolidSide = 128; ///< the finer grid of Solids
     static constexpr int32_t Outlier = -2;
     static constexpr uint8_t NoBox = 0, InCells = 1, InBig = 2;
 
@@ -132,9 +133,12 @@ private:
         int32_t Cells[4] = {0, 0, -1, -1};
         uint64_t Stamp = 0;  ///< the clock when it was last known to be current; 0: never
         std::vector<Entry> Solids;
+        const AIPosition* Mover = nullptr;  ///< whose neighbourhood it is
+        size_t Others = 0;                  ///< the solids in it other than the mover
     };
     Neighbourhood& NeighbourhoodOf(const AIPosition& mover);
     bool Current(Neighbourhood& n, const float box[4]);
+    void Gather(Neighbourhood& n, const AIPosition& mover, const double region[4]);
     void Stamp(const Record& r);
 
     AIThingReferenceList* Present;

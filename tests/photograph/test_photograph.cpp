@@ -22,6 +22,8 @@
 #include <QtWidgets/QToolButton>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <set>
@@ -483,7 +485,8 @@ void TestPhotograph::aFailedWriteWarnsAndLeavesNothing_data()
     QTest::addColumn<QString>("photograph");
     QTest::addColumn<QString>("reason");
     QTest::newRow("a folder of that name") << "taken.bmp" << "folder";
-    QTest::newRow("no such folder") << "missing/snapshot.bmp" << "No such file or directory";
+    // The system's own words for the reason, in the language the machine speaks.
+    QTest::newRow("no such folder") << "missing/snapshot.bmp" << QString::fromLocal8Bit(std::strerror(ENOENT));
     QTest::newRow("a place nobody may write") << "/proc/snapshot.bmp" << "cannot create the file";
 }
 
