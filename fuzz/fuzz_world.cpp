@@ -162,7 +162,8 @@ public:
                 }
                 break;
             default:
-                PlaceBrickHeap(Things());
+                // The heap climbs every brick clear of the others: costly, so taken less often.
+                if (program.Next() % 4 == 0) PlaceBrickHeap(Things());
                 break;
             }
         }

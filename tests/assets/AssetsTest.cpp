@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -338,6 +339,23 @@ TEST(AssetsGenerated, SoundsStartAndEndInSilenceAndPeakBelowClipping)
         loudestPeak = std::max(loudestPeak, peak);
         EXPECT_LT(std::abs(sample.Mono.front()), 300);
         EXPECT_LT(std::abs(sample.Mono.back()), 300);
+        // Nothing stops dead: wherever the sound falls silent for 2 ms, it was already quiet in
+        // the quarter of a millisecond before (a note cut off at a tenth of full scale clicks).
+        const std::size_t hush = std::size_t(sample.SampleRate) / 500, lead = std::size_t(sample.SampleRate) / 4000;
+        const auto quiet = [&](std::size_t i) { return std::abs(int(sample.Mono[i])) < 100; };
+        for (std::size_t i = lead, run = 0; i < sample.Mono.size(); i += std::max<std::size_t>(run, 1)) {
+            run = 0;
+            if (!quiet(i) || quiet(i - 1))
+                continue;
+            while (i + run < sample.Mono.size() && quiet(i + run))
+                ++run;
+            if (run < hush)
+                continue;
+            int before = 0;
+            for (std::size_t k = i - lead; k < i; ++k)
+                before = std::max(before, std::abs(int(sample.Mono[k])));
+            EXPECT_LT(before, 1600) << "stops dead at " << double(i) / sample.SampleRate << " s";
+        }
     }
     EXPECT_EQ(files, 23);  // 24 numbers, one file named twice
     // Normalised: every sound peaks at the same level, so none is drowned by another.
@@ -367,12 +385,50 @@ TEST(AssetsDamaged, ADamagedFileIsSkippedLikeAMissingOneWithOneLineNamingIt)
         {"truncated model",
          [](const TTempRoot& r) { r.Write("models/crab.3ds", ReadWhole(fs::path(GeneratedRoot) / "models/crab.3ds").substr(0, 200)); },
          "crab.3ds", [](TAssets& a, TMaterialLibrary&) { a.LoadModels(); return !a.CrabModel.Empty(); }},
+        // Read by two templates and by two sound numbers, and still told about once.
+        {"truncated model of both bots",
+         [](const TTempRoot& r) { r.Write("models/spirit.3ds", ReadWhole(fs::path(GeneratedRoot) / "models/spirit.3ds").substr(0, 1000)); },
+         "spirit.3ds",
+         [](TAssets& a, TMaterialLibrary&) { a.LoadModels(); return !a.SpiritModel.Empty() || !a.SpiritModelX.Empty(); }},
+        {"random nightingale", [&](const TTempRoot& r) { r.Write("audio/nightengale.wav", noise); }, "nightengale.wav",
+         [](TAssets& a, TMaterialLibrary&) { a.LoadSounds(); return a.SoundNumbers()[4] >= 0 || a.SoundNumbers()[14] >= 0; }},
         {"random model", [&](const TTempRoot& r) { r.Write("models/hawk.3ds", noise); }, "hawk.3ds",
          [](TAssets& a, TMaterialLibrary&) { a.LoadModels(); return !a.HawkModel.Empty(); }},
         {"random sound", [&](const TTempRoot& r) { r.Write("audio/fire.wav", noise); }, "fire.wav",
          [](TAssets& a, TMaterialLibrary&) { a.LoadSounds(); return a.SoundNumbers()[1] >= 0; }},
         {"empty sound", [](const TTempRoot& r) { r.Write("audio/crunch.wav", ""); }, "crunch.wav",
          [](TAssets& a, TMaterialLibrary&) { a.LoadSounds(); return a.SoundNumbers()[9] >= 0; }},
+        {"sound with a header of nonsense",
+         [](const TTempRoot& r) {
+             std::string wav = ReadWhole(fs::path(GeneratedRoot) / "audio/pigeon.wav");
+             wav.replace(20, 16, std::string(16, '\x7f'));  // the format chunk's fields
+             r.Write("audio/pigeon.wav", wav);
+         },
+         "pigeon.wav", [](TAssets& a, TMaterialLibrary&) { a.LoadSounds(); return a.SoundNumbers()[16] >= 0; }},
+        {"picture that claims to be huge",
+         [](const TTempRoot& r) {
+             std::string jpeg = ReadWhole(fs::path(GeneratedRoot) / "textures/desert.jpg");
+             const std::size_t frame = jpeg.find("\xFF\xC0");
+             ASSERT_NE(frame, std::string::npos);
+             jpeg.replace(frame + 5, 4, "\xFF\xF0\xFF\xF0");  // 65520 x 65520
+             r.Write("textures/desert.jpg", jpeg);
+         },
+         "desert.jpg", [](TAssets& a, TMaterialLibrary& l) { a.LoadTextures(l); return l.Find("desert") != nullptr; }},
+        // Neither a folder nor a pipe in a file's place is read: a pipe without a writer would block.
+        {"folder in a texture's place", [](const TTempRoot& r) { fs::create_directories(r.Path / "textures/lake.jpg"); },
+         "lake.jpg", [](TAssets& a, TMaterialLibrary& l) { a.LoadTextures(l); return l.Find("lake") != nullptr; }},
+        {"pipe in a model's place",
+         [](const TTempRoot& r) {
+             fs::create_directories(r.Path / "models");
+             ASSERT_EQ(::mkfifo((r.Path / "models/grazer.3ds").c_str(), 0600), 0);
+         },
+         "grazer.3ds", [](TAssets& a, TMaterialLibrary&) { a.LoadModels(); return !a.GrazerModel.Empty(); }},
+        {"pipe in a sound's place",
+         [](const TTempRoot& r) {
+             fs::create_directories(r.Path / "audio");
+             ASSERT_EQ(::mkfifo((r.Path / "audio/lion.wav").c_str(), 0600), 0);
+         },
+         "lion.wav", [](TAssets& a, TMaterialLibrary&) { a.LoadSounds(); return a.SoundNumbers()[13] >= 0; }},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);

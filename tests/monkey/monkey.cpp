@@ -217,8 +217,11 @@ private:
         const std::vector<QSlider*> all = Live<QSlider>();
         if (all.empty()) return;
         QSlider* s = all[static_cast<size_t>(Dice.Below(static_cast<int>(all.size())))];
-        if (Dice.Chance(50)) {
-            s->setValue(Dice.Between(s->minimum(), s->maximum()));
+        if (Dice.Chance(60)) {
+            // Half the time near the low end: a short clock interval keeps the world busy.
+            const int span = s->maximum() - s->minimum();
+            s->setValue(Dice.Chance(50) ? Dice.Between(s->minimum(), s->maximum())
+                                        : Dice.Between(s->minimum(), s->minimum() + span / 20));
         } else {
             static const Qt::Key keys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_PageUp, Qt::Key_PageDown,
                                            Qt::Key_Home, Qt::Key_End};

@@ -80,6 +80,15 @@ class Filter {
   float B0 = 1, B1 = 0, B2 = 0, A1 = 0, A2 = 0, X1 = 0, X2 = 0, Y1 = 0, Y2 = 0;
 };
 
+// Every part of a sound ends with a short fall to silence, whatever its own level is then: a
+// tone or a burst cut off at a tenth of its loudness clicks.
+float EndTaper(size_t i, size_t count) {
+  const size_t taper = std::min(count / 2, static_cast<size_t>(0.003f * kRate));
+  const size_t left = count - 1 - i;
+  if (taper == 0 || left >= taper) return 1.0f;
+  return 0.5f - 0.5f * std::cos(kPi * static_cast<float>(left) / static_cast<float>(taper));
+}
+
 // Adds a tone whose frequency and loudness follow the given curves of time from its start.
 void AddTone(Wave& w, float start, float length, const std::function<float(float)>& frequency,
              const std::function<float(float)>& level,
@@ -92,7 +101,7 @@ void AddTone(Wave& w, float start, float length, const std::function<float(float
     const float t = TimeOf(i);
     phase += 2 * kPi * frequency(t) / kRate;
     if (phase > 2 * kPi) phase -= 2 * kPi;
-    w[first + i] += level(t) * shape(phase);
+    w[first + i] += EndTaper(i, count) * level(t) * shape(phase);
   }
 }
 
@@ -123,7 +132,7 @@ void AddVowel(Wave& w, float start, float length, const std::function<float(floa
       y += weight * b.Run(buzz[i]);
       weight *= 0.6f;
     }
-    w[first + i] += y * level(TimeOf(i));
+    w[first + i] += EndTaper(i, buzz.size()) * y * level(TimeOf(i));
   }
 }
 
@@ -132,7 +141,7 @@ void AddNoise(Wave& w, float start, float length, Noise& noise, Filter filter,
   const size_t first = static_cast<size_t>(start * kRate);
   const size_t count = static_cast<size_t>(length * kRate);
   if (w.size() < first + count) w.resize(first + count, 0.0f);
-  for (size_t i = 0; i < count; ++i) w[first + i] += level(TimeOf(i)) * filter.Run(noise.Next());
+  for (size_t i = 0; i < count; ++i) w[first + i] += EndTaper(i, count) * level(TimeOf(i)) * filter.Run(noise.Next());
 }
 
 // Removes any offset, sets the peak to -1 dB and fades both ends over a few milliseconds.
