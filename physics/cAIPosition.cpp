@@ -428,6 +428,10 @@ void AIPosition::Travel() {
     const AIThingReferenceList* solids = TheEnvironment ? TheEnvironment->ThingList->Solids.get() : nullptr;
     const bool clear = solids && solids->Index && solids->Index->ServesSolids() &&
                        solids->Index->NoSolidsAlong(*this, rX, rY);
+    if (clear) {
+        TravelClear(rX, rY, rH);
+        return;
+    }
     // The signed sum is tested on purpose: a thing moving only towards -X, or only falling,
     // makes its whole move in the final step.
     while (0.1f < rX + rY + rH) {
@@ -442,6 +446,61 @@ void AIPosition::Travel() {
     }
     Shift(rX, rY, rH);
     if (!clear) Collide(rX, rY, rH);
+}
+
+// The travel of a thing that no solid can meet: the very sub-steps and sums of Shift and the
+// clamping setters, kept in registers, with the index told once at the end instead of at the
+// first setter (nothing reads the place in between).
+void AIPosition::TravelClear(float rX, float rY, float rH) {
+    float x = X;
+    float y = Y;
+    float h = H;
+    bool placed = false;
+    auto shift = [&](float dX, float dY, float dH) {
+        if (dX != 0) {
+            x = x + dX;
+            if (x < WallLow) {
+                x = WallLow;
+                Velocity->ReverseX();
+            } else if (x > WallHigh) {
+                x = WallHigh;
+                Velocity->ReverseX();
+            }
+            placed = true;
+        }
+        if (dY != 0) {
+            y = y + dY;
+            if (y < WallLow) {
+                y = WallLow;
+                Velocity->ReverseY();
+            } else if (y > WallHigh) {
+                y = WallHigh;
+                Velocity->ReverseY();
+            }
+            placed = true;
+        }
+        if (dH != 0) {
+            h = h + dH;
+            if (h < 0) h = 0;
+            else if (h > Ceiling) h = Ceiling;
+        }
+    };
+    while (0.1f < rX + rY + rH) {
+        float sX = 0.1f * rX;
+        float sY = 0.1f * rY;
+        float sH = 0.1f * rH;
+        shift(sX, sY, sH);
+        rX -= sX;
+        rY -= sY;
+        rH -= sH;
+    }
+    shift(rX, rY, rH);
+    X = x;
+    Y = y;
+    H = h;
+    // A height that is not a number stays one, so the last height tells whether any setter would
+    // have told the index.
+    if (placed || std::isnan(h)) Moved();
 }
 
 void AIPosition::Collide(float dX, float dY, float dH) {

@@ -184,6 +184,7 @@ public:
     bool OverlapsAnySolidPlain() const;
 
 private:
+    void TravelClear(float rX, float rY, float rH);
     void Moved() {
         if (Watcher != nullptr && !WatchDirty) TellWatcher();
     }

@@ -44,11 +44,13 @@ void Extent(float low, float high, float& from, float& to) {
 }
 
 bool FiniteBox(const AIPosition& p, float box[4]) {
-    Extent(p.MinX(), p.MaxX(), box[0], box[2]);
-    Extent(p.MinY(), p.MaxY(), box[1], box[3]);
+    const float minX = p.MinX(), maxX = p.MaxX(), minY = p.MinY(), maxY = p.MaxY();
     // A box with a NaN end meets nothing; one with an infinite end is left to the plain scan.
-    return Finite(box[0]) && Finite(box[1]) && Finite(box[2]) && Finite(box[3]) && Finite(p.MinX()) &&
-           Finite(p.MaxX()) && Finite(p.MinY()) && Finite(p.MaxY());
+    // (The lower and higher of two finite ends are finite: the four ends decide.)
+    if (!(Finite(minX) && Finite(maxX) && Finite(minY) && Finite(maxY))) return false;
+    Extent(minX, maxX, box[0], box[2]);
+    Extent(minY, maxY, box[1], box[3]);
+    return true;
 }
 
 void TakeOut(std::vector<int32_t>& v, int32_t rec) {
@@ -664,11 +666,14 @@ void AIWorldIndex::Collide(AIPosition& mover, float dX, float dY, float dH) {
         const double region[4] = {box[0] - reach, box[1] - reach, box[2] + reach, box[3] + reach};
         Gather(n, mover, region);
     }
-    for (size_t i = 0; i < n.Solids.size(); ++i) {
-        AIPosition& other = *n.Solids[i].Position;
+    // The mover's height ends, read again after every push-back (nothing else moves meanwhile).
+    float minH = mover.MinH(), maxH = mover.MaxH();
+    const Entry* const end = n.Solids.data() + n.Solids.size();
+    for (const Entry* e = n.Solids.data(); e != end; ++e) {
+        AIPosition& other = *e->Position;
         // Stacked solids part mostly by height: that axis of the box test is asked first.
-        const bool meetH = (mover.MaxH() >= other.MinH() && mover.MaxH() <= other.MaxH()) ||
-                           (mover.MinH() >= other.MinH() && mover.MinH() <= other.MaxH());
+        const float otherMinH = other.MinH(), otherMaxH = other.MaxH();
+        const bool meetH = (maxH >= otherMinH && maxH <= otherMaxH) || (minH >= otherMinH && minH <= otherMaxH);
         if (!meetH || &other == &mover) continue;
         if (!mover.Overlaps(other)) continue;
         other.AppliedForce->AddComponents(dX, dY, dH);
@@ -676,10 +681,12 @@ void AIWorldIndex::Collide(AIPosition& mover, float dX, float dY, float dH) {
         mover.Velocity->AddComponents(-1.5f * dX, -1.5f * dY, -1.5f * dH);
         if (!FiniteBox(mover, box) || !Inside(box, n.Box)) {
             // Pushed back out of the region: the rest of the list is tested plainly.
-            const int32_t next = Solids->IndexOf(Records[static_cast<size_t>(n.Solids[i].Rec)].Thing) + 1;
+            const int32_t next = Solids->IndexOf(Records[static_cast<size_t>(e->Rec)].Thing) + 1;
             mover.CollideFrom(next, dX, dY, dH);
             return;
         }
+        minH = mover.MinH();
+        maxH = mover.MaxH();
     }
 }
 
