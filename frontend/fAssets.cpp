@@ -45,12 +45,15 @@ bool FileExists(const std::string& path)
     return std::filesystem::exists(path, ec) && !ec;
 }
 
-void ComplainAbout(const std::string& path, const std::string& reason)
-{
-    std::fprintf(stderr, "questrel: skipped %s: %s\n", path.c_str(), reason.c_str());
-}
-
 } // namespace
+
+// Two templates read one model file and two sound numbers one sound file: a damaged file is
+// still told about once.
+void TAssets::ComplainAbout(const std::string& path, const std::string& reason)
+{
+    if (Complained.insert(path).second)
+        std::fprintf(stderr, "questrel: skipped %s: %s\n", path.c_str(), reason.c_str());
+}
 
 TAssets::TAssets(std::string root)
     : Root(std::move(root))

@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -113,4 +114,7 @@ private:
     };
     std::vector<TSpeaker> Speakers;
     std::vector<int> Numbers;
+    /// Damaged files already named on stderr.
+    std::set<std::string> Complained;
+    void ComplainAbout(const std::string& path, const std::string& reason);
 };

@@ -168,13 +168,6 @@ void DrawCrab(QPainter& p)
     p.drawEllipse(QPointF(13, 5), 2, 1.6);
 }
 
-void DrawHawk(QPainter& p)
-{
-    BirdShape(p, QPointF(8, 9), 1.25, QColor(120, 80, 40));
-    Outline(p, QColor(250, 200, 40), 0.5);
-    p.drawEllipse(QPointF(8, 10.5), 1, 1);
-}
-
 void DrawGrazer(QPainter& p)
 {
     Outline(p, QColor(170, 130, 80));
@@ -240,9 +233,9 @@ void DrawCastle(QPainter& p)
 
 void DrawSquad(QPainter& p)
 {
-    Robot(p, QPointF(4.5, 10), 0.6, QColor(90, 160, 230));
-    Robot(p, QPointF(11.5, 10), 0.6, QColor(90, 160, 230));
-    Robot(p, QPointF(8, 7.5), 0.7, QColor(240, 170, 40));
+    // Two team mates side by side, apart enough to stay two at 16 pixels.
+    Robot(p, QPointF(4.1, 9.6), 0.85, QColor(90, 160, 230));
+    Robot(p, QPointF(11.9, 9.6), 0.85, QColor(240, 170, 40));
 }
 
 void DrawKickReturn(QPainter& p)
@@ -441,7 +434,10 @@ void DrawBomb(QPainter& p)
 void DrawFetchBall(QPainter& p)
 {
     // Shared with the hawk button: a bird of prey carrying a ball.
-    DrawHawk(p);
+    BirdShape(p, QPointF(8, 6.5), 1.2, QColor(120, 80, 40));
+    Outline(p, QColor(250, 200, 40), 0.5);
+    p.drawEllipse(QPointF(8, 8), 1, 1);
+    Ball(p, QPointF(8, 12.3), 2.9);
 }
 
 struct TPictureEntry {

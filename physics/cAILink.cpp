@@ -30,7 +30,7 @@ int32_t AILink::TargetKind() const {
     return thing ? thing->Kind : -1;
 }
 
-AIThing* AILink::TargetThing() const { return IsLinked() ? dynamic_cast<AIThing*>(Target) : nullptr; }
+AIThing* AILink::TargetThing() const { return IsLinked() && Target ? Target->AsThing() : nullptr; }
 
 void AILink::Hold(AIThing* thing) {
     if (!thing || thing->Position->Held) return;

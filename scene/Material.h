@@ -21,14 +21,15 @@
 enum class TBlendMode { Opaque, Transparency, Additive };
 
 /// A value type. Lighting follows the classic model: colour = Emission + Ambient x (scene ambient
-/// + light ambient) + Diffuse x light diffuse x max(0, N.L), then times the texture colour when a
-/// texture is set. The alpha of the result is Diffuse's alpha (times the texture's, which is 1).
+/// + light ambient) + Diffuse x light diffuse x max(0, N.L), worked out at each corner of a face
+/// and blended across it, then times the texture colour when a texture is set. The alpha of the
+/// result is Diffuse's alpha (times the texture's, which is 1).
 struct TMaterial {
     glm::vec4 Ambient{0.2f, 0.2f, 0.2f, 1.0f};
     glm::vec4 Diffuse{0.8f, 0.8f, 0.8f, 1.0f};
     glm::vec4 Emission{0.0f, 0.0f, 0.0f, 1.0f};   ///< the front emission colour
     TBlendMode Blending = TBlendMode::Opaque;
-    bool FaceCulling = true;                       ///< false: both sides are drawn (and lit from the front)
+    bool FaceCulling = true;                       ///< false: both sides are drawn, each lit on its own side
     /// Shared, never changed once set: replace the pointer to show another picture. Null: untextured.
     std::shared_ptr<const TImage> Texture;
     /// Texture repeats: texture coordinates are multiplied by this (a plane's tiles multiply again).

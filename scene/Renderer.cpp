@@ -36,6 +36,10 @@
 
 namespace {
 
+// Lighting is worked out at the corners and blended across each face, as the classic fixed
+// pipeline does: the light stands far off, so faces hardly differ inside, and a software GL
+// would otherwise pay for the lights in every pixel. Both sides of a face are lit, each from
+// its own side; the picture takes the side it sees.
 const char* SurfaceVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -50,35 +54,6 @@ layout(location = 9) in vec4 iEmission;
 layout(location = 10) in vec2 iUvScale;
 uniform mat4 uView;
 uniform mat4 uProj;
-out vec3 vPos;
-out vec3 vNormal;
-out vec2 vUv;
-flat out vec4 vAmbient;
-flat out vec4 vDiffuse;
-flat out vec4 vEmission;
-void main()
-{
-    mat4 model = mat4(iM0, iM1, iM2, iM3);
-    vec4 eye = uView * (model * vec4(aPos, 1.0));
-    vPos = eye.xyz;
-    // Objects are scaled along their own axes only, and flat faces along those axes keep their
-    // normals' directions, so the model matrix itself turns normals well enough.
-    vNormal = mat3(uView) * (mat3(model) * aNormal);
-    vUv = aUv * iUvScale;
-    vAmbient = iAmbient;
-    vDiffuse = iDiffuse;
-    vEmission = iEmission;
-    gl_Position = uProj * eye;
-}
-)";
-
-const char* SurfaceFragment = R"(#version 330 core
-in vec3 vPos;
-in vec3 vNormal;
-in vec2 vUv;
-flat in vec4 vAmbient;
-flat in vec4 vDiffuse;
-flat in vec4 vEmission;
 uniform vec4 uSceneAmbient;
 uniform int uLightCount;
 uniform vec3 uLightPos[4];
@@ -87,25 +62,52 @@ uniform vec4 uLightDiffuse[4];
 uniform vec3 uLightAtten[4];
 uniform vec3 uSpotDir[4];
 uniform float uSpotCos[4];
-uniform bool uTextured;
-uniform sampler2D uTexture;
-out vec4 fragColor;
+out vec2 vUv;
+out vec3 vFront;
+out vec3 vBack;
+flat out float vAlpha;
 void main()
 {
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    vec3 c = vEmission.rgb + vAmbient.rgb * uSceneAmbient.rgb;
+    mat4 model = mat4(iM0, iM1, iM2, iM3);
+    vec4 eye = uView * (model * vec4(aPos, 1.0));
+    // Objects are scaled along their own axes only, and flat faces along those axes keep their
+    // normals' directions, so the model matrix itself turns normals well enough.
+    vec3 n = normalize(mat3(uView) * (mat3(model) * aNormal));
+    vec3 base = iEmission.rgb + iAmbient.rgb * uSceneAmbient.rgb;
+    vec3 front = base;
+    vec3 back = base;
     for (int i = 0; i < uLightCount; ++i) {
-        vec3 l = uLightPos[i] - vPos;
+        vec3 l = uLightPos[i] - eye.xyz;
         float d = length(l);
         l /= max(d, 1e-6);
         float k = uLightAtten[i].x + uLightAtten[i].y * d + uLightAtten[i].z * d * d;
         float att = 1.0 / max(k, 1e-6);
         if (uSpotCos[i] > -1.5 && dot(-l, uSpotDir[i]) < uSpotCos[i]) att = 0.0;
-        c += att * (vAmbient.rgb * uLightAmbient[i].rgb
-                    + vDiffuse.rgb * uLightDiffuse[i].rgb * max(dot(n, l), 0.0));
+        vec3 ambient = iAmbient.rgb * uLightAmbient[i].rgb;
+        vec3 diffuse = iDiffuse.rgb * uLightDiffuse[i].rgb;
+        float facing = dot(n, l);
+        front += att * (ambient + diffuse * max(facing, 0.0));
+        back += att * (ambient + diffuse * max(-facing, 0.0));
     }
-    vec4 colour = vec4(min(c, vec3(1.0)), vDiffuse.a);
+    vFront = min(front, vec3(1.0));
+    vBack = min(back, vec3(1.0));
+    vAlpha = iDiffuse.a;
+    vUv = aUv * iUvScale;
+    gl_Position = uProj * eye;
+}
+)";
+
+const char* SurfaceFragment = R"(#version 330 core
+in vec2 vUv;
+in vec3 vFront;
+in vec3 vBack;
+flat in float vAlpha;
+uniform bool uTextured;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main()
+{
+    vec4 colour = vec4(gl_FrontFacing ? vFront : vBack, vAlpha);
     if (uTextured) colour *= texture(uTexture, vUv);
     fragColor = colour;
 }
@@ -199,7 +201,7 @@ namespace {
 
 // One level of detail of a shape: ranges of its index buffer. A level is drawn while the shape's
 // bounding sphere is at most UpTo pixels in radius on the picture; the full shape has no bound.
-// Coarser levels merge corners less than two pixels apart on the picture, so they look the same.
+// Coarser levels merge corners less than three pixels apart on the picture, so they look alike.
 struct TDetail {
     float UpTo = std::numeric_limits<float>::infinity();
     std::vector<std::pair<GLuint, GLuint>> Parts;  // first index and count, one per mesh part
@@ -313,10 +315,10 @@ struct TRenderer::TState {
     GLuint InstanceVbo = 0;
     std::size_t InstanceBytes = 0;
     GLuint SkyVao = 0, SkyVbo = 0;
-    // Particles are plain quads, four corners each, not instances: the GL of a software
-    // renderer pays per instance about what it pays for a whole quad.
-    GLuint ParticleVao = 0, ParticleIbo = 0, ParticleVbo = 0;
-    std::size_t ParticleQuads = 0;  // quads the index and vertex buffers hold
+    // A particle is one triangle round its round glow, not an instance of a quad: a software GL
+    // pays for every primitive and every instance it sets up about as much as for its pixels.
+    GLuint ParticleVao = 0, ParticleVbo = 0;
+    std::size_t ParticleRoom = 0;  // particles the vertex buffer holds
     std::map<const TMeshData*, TGeometry> Meshes;
     std::map<const TImage*, TTexture> Textures;
     TTarget Offscreen;
@@ -532,7 +534,7 @@ void OneLevel(TVertexData& d)
 // (n cells along its longest side): triangles whose corners merge vanish, the rest keep their
 // winding. A merged corner stands at the middle of the corners it stands for, with their mean
 // texture coordinate and a normal made from the faces around it. A level is kept only when it
-// saves at least a quarter of the triangles of the last kept one.
+// saves at least a quarter of the triangles of the last kept one and still has some.
 void AddCoarseLevels(TVertexData& d)
 {
     const TDetail full = d.Details.front();
@@ -549,8 +551,9 @@ void AddCoarseLevels(TVertexData& d)
     const float extent = std::max({hi.x - lo.x, hi.y - lo.y, hi.z - lo.z});
     if (!(extent > 0.0f)) return;
 
-    // A cell spans at most 2r/n of a shape r pixels in radius: under two pixels while r <= n.
-    for (const int n : {16, 8, 4}) {
+    // A cell spans at most 2r/n of a shape r pixels in radius: at most three pixels while
+    // r <= 1.5 n.
+    for (const int n : {16, 8, 4, 3}) {
         const float cell = extent / static_cast<float>(n);
         std::map<std::array<int, 3>, uint32_t> cells;
         std::vector<uint32_t> cluster(count);
@@ -578,7 +581,7 @@ void AddCoarseLevels(TVertexData& d)
         for (std::size_t c = 0; c < pos.size(); ++c) pos[c] = sumPos[c] / members[c];
 
         TDetail detail;
-        detail.UpTo = static_cast<float>(n);
+        detail.UpTo = 1.5f * static_cast<float>(n);
         std::vector<uint32_t> indices;
         std::vector<glm::vec3> normals(pos.size(), glm::vec3(0.0f));
         std::size_t triangles = 0;
@@ -597,7 +600,7 @@ void AddCoarseLevels(TVertexData& d)
             detail.Parts.push_back({start, static_cast<GLuint>(indices.size()) - start});
             triangles += (indices.size() - start) / 3;
         }
-        if (triangles * 4 > lastTriangles * 3) continue;
+        if (triangles == 0 || triangles * 4 > lastTriangles * 3) continue;
         lastTriangles = triangles;
 
         const uint32_t base = d.Count();
@@ -768,11 +771,9 @@ bool TRenderer::Initialize(std::string& error)
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<const void*>(3 * sizeof(float)));
 
     glGenVertexArrays(1, &S->ParticleVao);
-    glGenBuffers(1, &S->ParticleIbo);
     glGenBuffers(1, &S->ParticleVbo);
     glBindVertexArray(S->ParticleVao);
     glBindBuffer(GL_ARRAY_BUFFER, S->ParticleVbo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, S->ParticleIbo);
     const GLsizei particleStride = 10 * sizeof(float);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, particleStride, reinterpret_cast<const void*>(8 * sizeof(float)));
@@ -814,7 +815,6 @@ void TRenderer::Release()
         if (S->SkyVao) glDeleteVertexArrays(1, &S->SkyVao);
         if (S->SkyVbo) glDeleteBuffers(1, &S->SkyVbo);
         if (S->ParticleVao) glDeleteVertexArrays(1, &S->ParticleVao);
-        if (S->ParticleIbo) glDeleteBuffers(1, &S->ParticleIbo);
         if (S->ParticleVbo) glDeleteBuffers(1, &S->ParticleVbo);
         FreeTarget(S->Offscreen);
         FreeTarget(S->Tile);
@@ -991,30 +991,39 @@ void TRenderer::Collect(TScene& scene, const glm::mat4& view, float pixelsAtUnit
             if (const TMaterial* m = library.Find(o.LibMaterialName)) return *m;
         return o.Material;
     };
-    // The level of detail for a shape at that placement: by its radius on the picture.
-    auto detailFor = [&](const TGeometry& geom, const glm::mat4& model, glm::vec4& sphere) -> const TDetail& {
+    auto pick = [](const TGeometry& geom, float radius) -> const TDetail& {
+        for (auto it = geom.Details.rbegin(); it != geom.Details.rend(); ++it)
+            if (radius <= it->UpTo) return *it;
+        return geom.Details.front();
+    };
+    // The levels of detail for a shape at that placement, by its radius on the picture: the
+    // colour's, and the shadow's, which is flat and half as dark and so may stray twice as far.
+    struct TLevels {
+        const TDetail* Colour;
+        const TDetail* Shadow;
+    };
+    auto detailFor = [&](const TGeometry& geom, const glm::mat4& model, glm::vec4& sphere) {
         const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
                                       glm::length(glm::vec3(model[2]))});
         sphere = glm::vec4(glm::vec3(model * glm::vec4(geom.Centre, 1.0f)), geom.Radius * scale);
         const float depth = -(view * glm::vec4(glm::vec3(sphere), 1.0f)).z;
         const float radius = depth > sphere.w ? sphere.w * pixelsAtUnitDepth / depth
                                               : std::numeric_limits<float>::infinity();
-        for (auto it = geom.Details.rbegin(); it != geom.Details.rend(); ++it)
-            if (radius <= it->UpTo) return *it;
-        return geom.Details.front();
+        return TLevels{&pick(geom, radius), &pick(geom, radius * 0.5f)};
     };
     // One draw item for part `part` of the shape; none when that part has no triangles at this level.
-    auto add = [&](const TSceneObject& obj, TGeometry* geom, const TDetail& detail, const glm::vec4& sphere,
+    auto add = [&](const TSceneObject& obj, TGeometry* geom, const TLevels& levels, const glm::vec4& sphere,
                    std::size_t part, const TMaterial& mat, const glm::vec4& amb, const glm::vec4& dif,
                    const glm::vec4& em, const glm::mat4& model, const glm::vec2& uvScale,
                    TCategory category) -> TDrawItem* {
+        const TDetail& detail = *levels.Colour;
         if (part >= detail.Parts.size() || detail.Parts[part].second == 0) return nullptr;
         TDrawItem item;
         item.Geom = geom;
         item.First = detail.Parts[part].first;
         item.Count = detail.Parts[part].second;
-        item.ShadowFirst = detail.ShadowFirst;
-        item.ShadowCount = detail.ShadowCount;
+        item.ShadowFirst = levels.Shadow->ShadowFirst;
+        item.ShadowCount = levels.Shadow->ShadowCount;
         item.Texture = TextureFor(mat.Texture);
         item.Blend = mat.Blending;
         item.Cull = mat.FaceCulling;
@@ -1029,8 +1038,8 @@ void TRenderer::Collect(TScene& scene, const glm::mat4& view, float pixelsAtUnit
     auto addShape = [&](const TSceneObject& obj, TGeometry* geom, const TMaterial& mat, const glm::mat4& model,
                         const glm::vec2& uvScale) -> TDrawItem* {
         glm::vec4 sphere;
-        const TDetail& detail = detailFor(*geom, model, sphere);
-        return add(obj, geom, detail, sphere, 0, mat, mat.Ambient, mat.Diffuse, mat.Emission, model, uvScale,
+        const TLevels levels = detailFor(*geom, model, sphere);
+        return add(obj, geom, levels, sphere, 0, mat, mat.Ambient, mat.Diffuse, mat.Emission, model, uvScale,
                    TCategory::Shape);
     };
     auto addMesh = [&](const TSceneObject& obj, const TFreeForm& form, const glm::mat4& model) {
@@ -1039,9 +1048,9 @@ void TRenderer::Collect(TScene& scene, const glm::mat4& view, float pixelsAtUnit
         TGeometry* g = MeshGeometry(mesh);
         const TMaterial& m = form.Material;
         glm::vec4 sphere;
-        const TDetail& detail = detailFor(*g, model, sphere);
+        const TLevels levels = detailFor(*g, model, sphere);
         if (mesh->Parts.empty()) {
-            add(obj, g, detail, sphere, 0, m, m.Ambient, m.Diffuse, m.Emission, model, glm::vec2(1.0f),
+            add(obj, g, levels, sphere, 0, m, m.Ambient, m.Diffuse, m.Emission, model, glm::vec2(1.0f),
                 TCategory::Mesh);
             return;
         }
@@ -1051,7 +1060,7 @@ void TRenderer::Collect(TScene& scene, const glm::mat4& view, float pixelsAtUnit
             auto pick = [](bool own, const glm::vec4& mine, const std::array<float, 4>& file) {
                 return own ? mine : glm::vec4(file[0], file[1], file[2], file[3]);
             };
-            TDrawItem* item = add(obj, g, detail, sphere, k, m, pick(form.OwnAmbient, m.Ambient, p.Ambient),
+            TDrawItem* item = add(obj, g, levels, sphere, k, m, pick(form.OwnAmbient, m.Ambient, p.Ambient),
                                   pick(form.OwnDiffuse, m.Diffuse, p.Diffuse),
                                   pick(form.OwnEmission, m.Emission, p.Emission), model, glm::vec2(1.0f),
                                   TCategory::Mesh);
@@ -1455,28 +1464,23 @@ void TRenderer::DrawParticles(TScene& scene, const glm::mat4& view, const glm::m
         for (const TFireManager::TParticle& p : m->Particles()) {
             const float t = p.Life > 0.0f ? std::clamp(p.Age / p.Life, 0.0f, 1.0f) : 1.0f;
             const glm::vec4 c = m->InnerColor + (m->OuterColor - m->InnerColor) * t;
-            for (const auto& [x, y] : {std::pair{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}})
+            // The glow is a disc of diameter ParticleSize; this triangle is the smallest that holds it.
+            for (const auto& [x, y] : {std::pair{0.0f, 1.0f}, {-0.8660254f, -0.5f}, {0.8660254f, -0.5f}})
                 s.ParticleData.insert(s.ParticleData.end(), {p.Position.x, p.Position.y, p.Position.z, m->ParticleSize,
                                                              c.r, c.g, c.b, c.a, x, y});
         }
     }
-    const std::size_t count = s.ParticleData.size() / 40;
+    const std::size_t count = s.ParticleData.size() / 30;
     if (count == 0) return;
     glUseProgram(s.Particle);
     glUniformMatrix4fv(s.PartU.View, 1, GL_FALSE, glm::value_ptr(view));
     glUniformMatrix4fv(s.PartU.Proj, 1, GL_FALSE, glm::value_ptr(proj));
     glBindVertexArray(s.ParticleVao);
     glBindBuffer(GL_ARRAY_BUFFER, s.ParticleVbo);
-    // Both buffers only grow: a fresh store every frame costs more than the copy into the old one.
-    if (count > s.ParticleQuads) {
-        s.ParticleQuads = std::max(count + count / 2, std::size_t{256});
-        std::vector<uint32_t> indices;
-        indices.reserve(s.ParticleQuads * 6);
-        for (uint32_t q = 0; q < s.ParticleQuads; ++q)
-            indices.insert(indices.end(), {q * 4, q * 4 + 1, q * 4 + 2, q * 4, q * 4 + 2, q * 4 + 3});
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
-                     indices.data(), GL_STATIC_DRAW);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.ParticleQuads * 40 * sizeof(float)), nullptr,
+    // The buffer only grows: a fresh store every frame costs more than the copy into the old one.
+    if (count > s.ParticleRoom) {
+        s.ParticleRoom = std::max(count + count / 2, std::size_t{256});
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.ParticleRoom * 30 * sizeof(float)), nullptr,
                      GL_DYNAMIC_DRAW);
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(s.ParticleData.size() * sizeof(float)),
@@ -1486,7 +1490,7 @@ void TRenderer::DrawParticles(TScene& scene, const glm::mat4& view, const glm::m
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_INT, nullptr);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(count * 3));
     ++Stats_.DrawCalls;
     Stats_.Particles += static_cast<int>(count);
 }

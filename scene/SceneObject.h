@@ -257,7 +257,7 @@ private:
 /// master's placement, visibility and effects are not used. Proxies of one master are drawn
 /// together, one draw call per mesh part (and per level of detail: a shape drawn only a few
 /// pixels across on the picture is drawn with fewer triangles, its corners merged where they lie
-/// less than two pixels apart, so it looks the same). An empty or missing master draws nothing.
+/// less than three pixels apart, so it looks alike). An empty or missing master draws nothing.
 class TProxy : public TSceneObject {
 public:
     void SetMaster(TFreeForm* master) { Master_.Set(master); }

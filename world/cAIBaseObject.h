@@ -9,6 +9,7 @@
 #include <vector>
 
 class AIEnvironment;
+class AIThing;
 class TCrossover;  // the front end's scene record; the world never reads it
 
 /// Anything a TActiveList can hold, and anything that can own a world object (lists own
@@ -41,6 +42,8 @@ public:
     /// Reads what WriteToText wrote. False on malformed or truncated text; the object may then
     /// hold a partly read state. Never throws.
     virtual bool ReadFromText(std::istream& in);
+    /// The object as a thing of the world, or null (a link's target, a position's holder).
+    virtual AIThing* AsThing() { return nullptr; }
 };
 
 /// The next id of the process-wide counter: 1, 2, 3, ... Ids are never reused within a run.

@@ -82,6 +82,7 @@ public:
     virtual void Use(int32_t action);
     /// One tick of behaviour; the base adds one to Age.
     virtual void Act();
+    AIThing* AsThing() override { return this; }
     /// The thing as a creature (one with a hand), or null.
     virtual AICreature* AsCreature() { return nullptr; }
 
@@ -120,6 +121,7 @@ public:
     void SetIndexed(bool on);
     /// The index while there is one, else null.
     const AIWorldIndex* WorldIndex() const { return Index.get(); }
+    AIWorldIndex* WorldIndex() { return Index.get(); }
 
     /// The member at the index, owned by this list.
     AIThing* Thing(int32_t index) const { return static_cast<AIThing*>(Item(index)); }

@@ -15,18 +15,20 @@
 namespace {
 
 constexpr double GridLow = -125.0;
-constexpr double CellSize = 250.0 / 32;
+constexpr double GridSpan = 250.0;
 // A solid spanning more cells than this is kept aside and tested by every mover.
-constexpr int32_t MostCellsPerSolid = 16;
+constexpr int32_t MostCellsPerSolid = 64;
 
 bool Finite(float v) { return std::isfinite(v); }
 
-// Monotone in v, so a range of values maps onto a range of cells. v must not be NaN.
+// The column (or row) of a grid of side cells across the land. Monotone in v, so a range of
+// values maps onto a range of cells; beyond the walls the cells at the edge take everything.
+// v must not be NaN.
 int32_t CellOf(double v, int32_t side) {
-    double c = std::floor((v - GridLow) / CellSize);
+    const double c = (v - GridLow) * (side / GridSpan);
     if (!(c >= 0)) return 0;
     if (c >= side) return side - 1;
-    return static_cast<int32_t>(c);
+    return static_cast<int32_t>(c);  // truncation is the floor here, c being >= 0
 }
 
 uint32_t Bits(float v) {
@@ -78,8 +80,8 @@ AIWorldIndex::AIWorldIndex(AIThingReferenceList& present, AIThingReferenceList& 
     : Present(&present), Solids(&solids) {
     Kinds.resize(KindSlots);
     PresentCells.resize(static_cast<size_t>(KindSlots) * Side * Side);
-    SolidCells.resize(static_cast<size_t>(Side) * Side);
-    CellStamps.assign(static_cast<size_t>(Side) * Side, 0);
+    SolidCells.resize(static_cast<size_t>(SolidSide) * SolidSide);
+    CellStamps.assign(static_cast<size_t>(SolidSide) * SolidSide, 0);
     Present->Index = this;
     Solids->Index = this;
     Rebuild();
@@ -156,10 +158,10 @@ AIWorldIndex::Placement AIWorldIndex::PlaceOf(const Record& r) const {
     if (r.SolidSeq >= 0) {
         float box[4];
         if (FiniteBox(p, box)) {
-            place.Box[0] = CellOf(box[0], Side);
-            place.Box[1] = CellOf(box[1], Side);
-            place.Box[2] = CellOf(box[2], Side);
-            place.Box[3] = CellOf(box[3], Side);
+            place.Box[0] = CellOf(box[0], SolidSide);
+            place.Box[1] = CellOf(box[1], SolidSide);
+            place.Box[2] = CellOf(box[2], SolidSide);
+            place.Box[3] = CellOf(box[3], SolidSide);
             const int32_t cells = (place.Box[2] - place.Box[0] + 1) * (place.Box[3] - place.Box[1] + 1);
             place.BoxPlace = cells > MostCellsPerSolid ? InBig : InCells;
         } else {
@@ -186,7 +188,7 @@ void AIWorldIndex::File(int32_t rec) {
         InsertInOrder(BigSolids, solid);
     } else if (r.BoxPlace == InCells) {
         for (int32_t y = r.Box[1]; y <= r.Box[3]; ++y)
-            for (int32_t x = r.Box[0]; x <= r.Box[2]; ++x) InsertInOrder(SolidCell(x + Side * y), solid);
+            for (int32_t x = r.Box[0]; x <= r.Box[2]; ++x) InsertInOrder(SolidCell(x + SolidSide * y), solid);
     }
     Stamp(r);
 }
@@ -200,7 +202,7 @@ void AIWorldIndex::Stamp(const Record& r) {
         return;
     }
     for (int32_t y = r.Box[1]; y <= r.Box[3]; ++y)
-        for (int32_t x = r.Box[0]; x <= r.Box[2]; ++x) CellStamps[static_cast<size_t>(x + Side * y)] = Clock;
+        for (int32_t x = r.Box[0]; x <= r.Box[2]; ++x) CellStamps[static_cast<size_t>(x + SolidSide * y)] = Clock;
 }
 
 void AIWorldIndex::Unfile(int32_t rec) {
@@ -212,7 +214,7 @@ void AIWorldIndex::Unfile(int32_t rec) {
         TakeOutInOrder(BigSolids, r.SolidSeq);
     } else if (r.BoxPlace == InCells) {
         for (int32_t y = r.Box[1]; y <= r.Box[3]; ++y)
-            for (int32_t x = r.Box[0]; x <= r.Box[2]; ++x) TakeOutInOrder(SolidCell(x + Side * y), r.SolidSeq);
+            for (int32_t x = r.Box[0]; x <= r.Box[2]; ++x) TakeOutInOrder(SolidCell(x + SolidSide * y), r.SolidSeq);
     }
     Stamp(r);
     r.BoxPlace = NoBox;
@@ -231,13 +233,11 @@ void AIWorldIndex::Added(const AIThingReferenceList& list, AIThing* thing) {
     if (r.Kind != thing->Kind) return GiveUp();
     if (&list == Present) {
         if (r.PresentSeq >= 0) return GiveUp();
-        Flush();
         Unfile(rec);
         r.PresentSeq = NextPresentSeq++;
         KindList(r.Kind).push_back(Entry{r.PresentSeq, rec, r.Position});
     } else {
         if (r.SolidSeq >= 0) return GiveUp();
-        Flush();
         Unfile(rec);
         r.SolidSeq = NextSolidSeq++;
     }
@@ -250,7 +250,6 @@ void AIWorldIndex::Removed(const AIThingReferenceList& list, AIThing* thing) {
     if (!thing || !thing->Position || thing->Position->Watcher != this) return GiveUp();
     const int32_t rec = thing->Position->WatchSlot;
     Record& r = Records[static_cast<size_t>(rec)];
-    Flush();
     Unfile(rec);
     if (&list == Present) {
         if (r.PresentSeq < 0) return GiveUp();
@@ -313,11 +312,20 @@ void AIWorldIndex::Flush(const AIPosition* except) {
     Dirty.resize(kept);
 }
 
+bool AIWorldIndex::Serves(const AIThingReferenceList& list) {
+    if (&list != Present || Broken || Present->Count() < FewThings) return false;
+    if (Stale) Resync();
+    return !Broken;
+}
+
 void AIWorldIndex::Resync() {
     if (Broken) {
         Rebuild();
         return;
     }
+    // A small world is answered by the plain scans; the index catches up when it is asked again.
+    Stale = Present->Count() < FewThings;
+    if (Stale) return;
     for (size_t i = 0; i < Records.size(); ++i) {
         Record& r = Records[i];
         if (r.Free) continue;
@@ -590,13 +598,19 @@ void AIWorldIndex::HurtWithin(const AIPosition& p, int32_t amount, float radius)
 
 // ------------------------------------------------------------------ box tests against Solids
 
+bool AIWorldIndex::ServesSolids() {
+    if (Broken || Solids->Count() <= FewSolids || Present->Count() < FewThings) return false;
+    if (Stale) Resync();
+    return !Broken;
+}
+
 void AIWorldIndex::GatherSolids(double x0, double y0, double x1, double y1, std::vector<Entry>& out) {
     out.clear();
-    const int32_t cx0 = CellOf(x0, Side), cy0 = CellOf(y0, Side), cx1 = CellOf(x1, Side), cy1 = CellOf(y1, Side);
+    const int32_t cx0 = CellOf(x0, SolidSide), cy0 = CellOf(y0, SolidSide), cx1 = CellOf(x1, SolidSide), cy1 = CellOf(y1, SolidSide);
     int32_t sources = BigSolids.empty() ? 0 : 1;
     for (int32_t y = cy0; y <= cy1; ++y)
         for (int32_t x = cx0; x <= cx1; ++x) {
-            const std::vector<Entry>& cell = SolidCell(x + Side * y);
+            const std::vector<Entry>& cell = SolidCell(x + SolidSide * y);
             if (cell.empty()) continue;
             out.insert(out.end(), cell.begin(), cell.end());
             ++sources;
@@ -628,7 +642,7 @@ bool AIWorldIndex::Current(Neighbourhood& n, const float box[4]) {
     if (BigStamp > n.Stamp) return false;
     for (int32_t y = n.Cells[1]; y <= n.Cells[3]; ++y)
         for (int32_t x = n.Cells[0]; x <= n.Cells[2]; ++x)
-            if (CellStamps[static_cast<size_t>(x + Side * y)] > n.Stamp) return false;
+            if (CellStamps[static_cast<size_t>(x + SolidSide * y)] > n.Stamp) return false;
     // Nothing near has changed since it was gathered: it is what a gathering now would give.
     n.Stamp = Clock;
     return true;
@@ -646,21 +660,16 @@ void AIWorldIndex::Collide(AIPosition& mover, float dX, float dY, float dH) {
     Neighbourhood& n = NeighbourhoodOf(mover);
     if (!Current(n, box)) {
         // A region around the mover wide enough for the rest of its travel, most of the time.
-        const double reach = 1 + std::min(16.0, static_cast<double>(mover.Velocity->HorizontalMagnitude()));
-        n.Box[0] = box[0] - reach;
-        n.Box[1] = box[1] - reach;
-        n.Box[2] = box[2] + reach;
-        n.Box[3] = box[3] + reach;
-        n.Cells[0] = CellOf(n.Box[0], Side);
-        n.Cells[1] = CellOf(n.Box[1], Side);
-        n.Cells[2] = CellOf(n.Box[2], Side);
-        n.Cells[3] = CellOf(n.Box[3], Side);
-        GatherSolids(n.Box[0], n.Box[1], n.Box[2], n.Box[3], n.Solids);
-        n.Stamp = Clock;
+        const double reach = 0.5 + std::min(16.0, static_cast<double>(mover.Velocity->HorizontalMagnitude()));
+        const double region[4] = {box[0] - reach, box[1] - reach, box[2] + reach, box[3] + reach};
+        Gather(n, mover, region);
     }
     for (size_t i = 0; i < n.Solids.size(); ++i) {
         AIPosition& other = *n.Solids[i].Position;
-        if (&other == &mover) continue;
+        // Stacked solids part mostly by height: that axis of the box test is asked first.
+        const bool meetH = (mover.MaxH() >= other.MinH() && mover.MaxH() <= other.MaxH()) ||
+                           (mover.MinH() >= other.MinH() && mover.MinH() <= other.MaxH());
+        if (!meetH || &other == &mover) continue;
         if (!mover.Overlaps(other)) continue;
         other.AppliedForce->AddComponents(dX, dY, dH);
         mover.Shift(-dX, -dY, -dH);
@@ -694,20 +703,27 @@ bool AIWorldIndex::NoSolidsAlong(const AIPosition& mover, float dX, float dY) {
                          region[3] <= n.Box[3];
     if (!covered || !Current(n, box)) {
         // Gathered with a little to spare, so that the collision tests of this travel use it too.
-        n.Box[0] = region[0] - 1;
-        n.Box[1] = region[1] - 1;
-        n.Box[2] = region[2] + 1;
-        n.Box[3] = region[3] + 1;
-        n.Cells[0] = CellOf(n.Box[0], Side);
-        n.Cells[1] = CellOf(n.Box[1], Side);
-        n.Cells[2] = CellOf(n.Box[2], Side);
-        n.Cells[3] = CellOf(n.Box[3], Side);
-        GatherSolids(n.Box[0], n.Box[1], n.Box[2], n.Box[3], n.Solids);
-        n.Stamp = Clock;
+        const double wider[4] = {region[0] - 0.5, region[1] - 0.5, region[2] + 0.5, region[3] + 0.5};
+        Gather(n, mover, wider);
+    } else if (n.Mover != &mover) {
+        n.Mover = &mover;
+        n.Others = 0;
+        for (const Entry& e : n.Solids) n.Others += e.Position != &mover;
     }
-    for (const Entry& e : n.Solids)
-        if (e.Position != &mover) return false;
-    return true;
+    return n.Others == 0;
+}
+
+void AIWorldIndex::Gather(Neighbourhood& n, const AIPosition& mover, const double region[4]) {
+    std::copy(region, region + 4, n.Box);
+    n.Cells[0] = CellOf(n.Box[0], SolidSide);
+    n.Cells[1] = CellOf(n.Box[1], SolidSide);
+    n.Cells[2] = CellOf(n.Box[2], SolidSide);
+    n.Cells[3] = CellOf(n.Box[3], SolidSide);
+    GatherSolids(n.Box[0], n.Box[1], n.Box[2], n.Box[3], n.Solids);
+    n.Stamp = Clock;
+    n.Mover = &mover;
+    n.Others = 0;
+    for (const Entry& e : n.Solids) n.Others += e.Position != &mover;
 }
 
 bool AIWorldIndex::OverlapsAnySolid(const AIPosition& position) {

@@ -49,7 +49,9 @@ public:
     void Resync();
 
     // ---- the searches of Present ----
-    bool Serves(const AIThingReferenceList& list) const { return &list == Present && Usable(); }
+    /// True when the index answers the searches of the list: the list is Present, the index has
+    /// not given up, and the world is not so small that the plain scans are quicker.
+    bool Serves(const AIThingReferenceList& list);
     int32_t CountKind(int32_t kind) const;
     AIThing* FirstOfKind(int32_t kind) const;
     AIThing* LastOfKind(int32_t kind) const;
@@ -63,7 +65,13 @@ public:
     void HurtWithin(const AIPosition& position, int32_t amount, float radius);
 
     // ---- the motion step's box tests against Solids ----
-    bool ServesSolids() const { return Usable(); }
+    /// As Serves, for the collisions with Solids.
+    bool ServesSolids();
+
+    /// Below these counts the plain scans answer (they are quicker there) and the index only
+    /// keeps its lists; it catches up when the world grows. Tests set them to 0.
+    int32_t FewThings = 256;
+    int32_t FewSolids = 8;
     void Collide(AIPosition& mover, float dX, float dY, float dH);
     bool OverlapsAnySolid(const AIPosition& position);
     /// True when no solid other than the mover stands anywhere its box can reach while it
@@ -95,7 +103,8 @@ private:
         int32_t X0, Y0, X1, Y1;
     };
 
-    static constexpr int32_t Side = 32;
+    static constexpr int32_t Side = 32;       ///< the grid of Present: cells of 250/32 across
+    static constexpr int32_t SolidSide = 128; ///< the finer grid of Solids
     static constexpr int32_t Outlier = -2;
     static constexpr uint8_t NoBox = 0, InCells = 1, InBig = 2;
 
@@ -132,9 +141,12 @@ private:
         int32_t Cells[4] = {0, 0, -1, -1};
         uint64_t Stamp = 0;  ///< the clock when it was last known to be current; 0: never
         std::vector<Entry> Solids;
+        const AIPosition* Mover = nullptr;  ///< whose neighbourhood it is
+        size_t Others = 0;                  ///< the solids in it other than the mover
     };
     Neighbourhood& NeighbourhoodOf(const AIPosition& mover);
     bool Current(Neighbourhood& n, const float box[4]);
+    void Gather(Neighbourhood& n, const AIPosition& mover, const double region[4]);
     void Stamp(const Record& r);
 
     AIThingReferenceList* Present;
@@ -151,6 +163,7 @@ private:
     int64_t NextSolidSeq = 0;
     uint64_t Changes = 0;       ///< grows with every change of a list or a place
     bool Broken = false;
+    bool Stale = false;  ///< Resync was put off while the world was small
 
     uint64_t Clock = 1;                 ///< ticks on whenever a solid is filed or unfiled
     std::vector<uint64_t> CellStamps;   ///< the clock when a cell's solids last changed

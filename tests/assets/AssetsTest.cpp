@@ -385,6 +385,13 @@ TEST(AssetsDamaged, ADamagedFileIsSkippedLikeAMissingOneWithOneLineNamingIt)
         {"truncated model",
          [](const TTempRoot& r) { r.Write("models/crab.3ds", ReadWhole(fs::path(GeneratedRoot) / "models/crab.3ds").substr(0, 200)); },
          "crab.3ds", [](TAssets& a, TMaterialLibrary&) { a.LoadModels(); return !a.CrabModel.Empty(); }},
+        // Read by two templates and by two sound numbers, and still told about once.
+        {"truncated model of both bots",
+         [](const TTempRoot& r) { r.Write("models/spirit.3ds", ReadWhole(fs::path(GeneratedRoot) / "models/spirit.3ds").substr(0, 1000)); },
+         "spirit.3ds",
+         [](TAssets& a, TMaterialLibrary&) { a.LoadModels(); return !a.SpiritModel.Empty() || !a.SpiritModelX.Empty(); }},
+        {"random nightingale", [&](const TTempRoot& r) { r.Write("audio/nightengale.wav", noise); }, "nightengale.wav",
+         [](TAssets& a, TMaterialLibrary&) { a.LoadSounds(); return a.SoundNumbers()[4] >= 0 || a.SoundNumbers()[14] >= 0; }},
         {"random model", [&](const TTempRoot& r) { r.Write("models/hawk.3ds", noise); }, "hawk.3ds",
          [](TAssets& a, TMaterialLibrary&) { a.LoadModels(); return !a.HawkModel.Empty(); }},
         {"random sound", [&](const TTempRoot& r) { r.Write("audio/fire.wav", noise); }, "fire.wav",
