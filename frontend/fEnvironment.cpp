@@ -15,6 +15,7 @@
 #include "scene/SceneViewer.h"
 #include "world/cAIWorld.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QFont>
 #include <QtGui/QGuiApplication>
@@ -225,6 +226,13 @@ void TfmEnvironment::CreateClock()
         GLCadencerProgress();
     };
     SceneMirror->FireClock = GLCadencer;
+
+    PaintPacer = new QTimer(this);
+    PaintPacer->setObjectName("PaintPacer");
+    PaintPacer->setSingleShot(true);
+    PaintPacer->setTimerType(Qt::PreciseTimer);
+    connect(PaintPacer, &QTimer::timeout, this,
+            [this] { QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -455,6 +463,27 @@ void TfmEnvironment::trackSpeedChange(int position)
     reality->Interval = position;
     UpdateClockControls();
     FocusView();
+}
+
+bool TfmEnvironment::event(QEvent* event)
+{
+    // Every tick changes the tick display and the status bar, and every repaint of the window
+    // puts all of it, the 3D view too, on the screen anew. The window repaints at most once per
+    // display frame and gives its repaints at most half of the thread's time, so a fast clock
+    // keeps ticking where pictures are dear (a software GL). What changed meanwhile waits for the
+    // next repaint; nothing is lost.
+    if (event->type() != QEvent::UpdateRequest)
+        return QMainWindow::event(event);
+    const qint64 gapNs = std::max(FramePeriod * 1000000, 2 * PaintCostNs);
+    if (SincePaint.isValid() && SincePaint.nsecsElapsed() < gapNs) {
+        if (!PaintPacer->isActive())
+            PaintPacer->start(static_cast<int>((gapNs - SincePaint.nsecsElapsed() + 999999) / 1000000));
+        return true;
+    }
+    SincePaint.start();
+    const bool done = QMainWindow::event(event);
+    PaintCostNs = SincePaint.nsecsElapsed();
+    return done;
 }
 
 void TfmEnvironment::showEvent(QShowEvent* event)

@@ -146,6 +146,7 @@ public:
     void FocusView();
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -177,6 +178,9 @@ private:
     bool InFrameStep = false;
     QElapsedTimer SinceProgress;  ///< since the last continuous keyboard and camera step
     qint64 FramePeriod = 16;      ///< one display frame, in milliseconds
+    QTimer* PaintPacer = nullptr;  ///< asks again for a repaint that came too soon
+    QElapsedTimer SincePaint;      ///< since the last repaint of the window began
+    qint64 PaintCostNs = 0;        ///< what the last repaint cost the thread
     bool ShutDownDone = false;
     QRect WindowedGeometry;  ///< the normal size and place to come back to from full screen
 };

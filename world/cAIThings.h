@@ -121,6 +121,7 @@ public:
     void SetIndexed(bool on);
     /// The index while there is one, else null.
     const AIWorldIndex* WorldIndex() const { return Index.get(); }
+    AIWorldIndex* WorldIndex() { return Index.get(); }
 
     /// The member at the index, owned by this list.
     AIThing* Thing(int32_t index) const { return static_cast<AIThing*>(Item(index)); }

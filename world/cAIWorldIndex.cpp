@@ -25,10 +25,10 @@ bool Finite(float v) { return std::isfinite(v); }
 // values maps onto a range of cells; beyond the walls the cells at the edge take everything.
 // v must not be NaN.
 int32_t CellOf(double v, int32_t side) {
-    double c = std::floor((v - GridLow) * (side / GridSpan));
+    const double c = (v - GridLow) * (side / GridSpan);
     if (!(c >= 0)) return 0;
     if (c >= side) return side - 1;
-    return static_cast<int32_t>(c);
+    return static_cast<int32_t>(c);  // truncation is the floor here, c being >= 0
 }
 
 uint32_t Bits(float v) {
@@ -233,13 +233,11 @@ void AIWorldIndex::Added(const AIThingReferenceList& list, AIThing* thing) {
     if (r.Kind != thing->Kind) return GiveUp();
     if (&list == Present) {
         if (r.PresentSeq >= 0) return GiveUp();
-        Flush();
         Unfile(rec);
         r.PresentSeq = NextPresentSeq++;
         KindList(r.Kind).push_back(Entry{r.PresentSeq, rec, r.Position});
     } else {
         if (r.SolidSeq >= 0) return GiveUp();
-        Flush();
         Unfile(rec);
         r.SolidSeq = NextSolidSeq++;
     }
@@ -252,7 +250,6 @@ void AIWorldIndex::Removed(const AIThingReferenceList& list, AIThing* thing) {
     if (!thing || !thing->Position || thing->Position->Watcher != this) return GiveUp();
     const int32_t rec = thing->Position->WatchSlot;
     Record& r = Records[static_cast<size_t>(rec)];
-    Flush();
     Unfile(rec);
     if (&list == Present) {
         if (r.PresentSeq < 0) return GiveUp();
@@ -315,11 +312,20 @@ void AIWorldIndex::Flush(const AIPosition* except) {
     Dirty.resize(kept);
 }
 
+bool AIWorldIndex::Serves(const AIThingReferenceList& list) {
+    if (&list != Present || Broken || Present->Count() < FewThings) return false;
+    if (Stale) Resync();
+    return !Broken;
+}
+
 void AIWorldIndex::Resync() {
     if (Broken) {
         Rebuild();
         return;
     }
+    // A small world is answered by the plain scans; the index catches up when it is asked again.
+    Stale = Present->Count() < FewThings;
+    if (Stale) return;
     for (size_t i = 0; i < Records.size(); ++i) {
         Record& r = Records[i];
         if (r.Free) continue;
@@ -591,6 +597,12 @@ void AIWorldIndex::HurtWithin(const AIPosition& p, int32_t amount, float radius)
 }
 
 // ------------------------------------------------------------------ box tests against Solids
+
+bool AIWorldIndex::ServesSolids() {
+    if (Broken || Solids->Count() <= FewSolids || Present->Count() < FewThings) return false;
+    if (Stale) Resync();
+    return !Broken;
+}
 
 void AIWorldIndex::GatherSolids(double x0, double y0, double x1, double y1, std::vector<Entry>& out) {
     out.clear();

@@ -49,7 +49,9 @@ public:
     void Resync();
 
     // ---- the searches of Present ----
-    bool Serves(const AIThingReferenceList& list) const { return &list == Present && Usable(); }
+    /// True when the index answers the searches of the list: the list is Present, the index has
+    /// not given up, and the world is not so small that the plain scans are quicker.
+    bool Serves(const AIThingReferenceList& list);
     int32_t CountKind(int32_t kind) const;
     AIThing* FirstOfKind(int32_t kind) const;
     AIThing* LastOfKind(int32_t kind) const;
@@ -63,7 +65,13 @@ public:
     void HurtWithin(const AIPosition& position, int32_t amount, float radius);
 
     // ---- the motion step's box tests against Solids ----
-    bool ServesSolids() const { return Usable(); }
+    /// As Serves, for the collisions with Solids.
+    bool ServesSolids();
+
+    /// Below these counts the plain scans answer (they are quicker there) and the index only
+    /// keeps its lists; it catches up when the world grows. Tests set them to 0.
+    int32_t FewThings = 256;
+    int32_t FewSolids = 8;
     void Collide(AIPosition& mover, float dX, float dY, float dH);
     bool OverlapsAnySolid(const AIPosition& position);
     /// True when no solid other than the mover stands anywhere its box can reach while it
@@ -155,6 +163,7 @@ private:
     int64_t NextSolidSeq = 0;
     uint64_t Changes = 0;       ///< grows with every change of a list or a place
     bool Broken = false;
+    bool Stale = false;  ///< Resync was put off while the world was small
 
     uint64_t Clock = 1;                 ///< ticks on whenever a solid is filed or unfiled
     std::vector<uint64_t> CellStamps;   ///< the clock when a cell's solids last changed

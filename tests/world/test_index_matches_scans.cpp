@@ -33,10 +33,15 @@ protected:
     using Step = std::function<void(AIReality&)>;
 
     // The world's digest after every tick of one run from the seed.
+    // Unless told to leave small worlds to the scans, the index answers whatever the world's size.
     std::vector<uint64_t> Run(bool linear, uint64_t seed, int ticks, const Step& setUp, const Step& beforeTick) {
         Reality.reset();
         Reality = std::make_unique<AIReality>();
         Reality->SetLinearScans(linear);
+        if (!linear && !SmallWorldsScan) {
+            List().WorldIndex()->FewThings = 0;
+            List().WorldIndex()->FewSolids = 0;
+        }
         SeedRandom(seed);
         setUp(*Reality);
         std::vector<uint64_t> digests{WorldHash()};
@@ -51,6 +56,8 @@ protected:
         }
         return digests;
     }
+
+    bool SmallWorldsScan = false;
 
     void ExpectSameRuns(uint64_t seed, int ticks, const Step& setUp, const Step& beforeTick = {}) {
         const std::vector<uint64_t> indexed = Run(false, seed, ticks, setUp, beforeTick);
@@ -89,8 +96,10 @@ TEST_F(IndexMatchesScans, DynamicWorldTickForTick) {
 }
 
 // Random kinds at random places and speeds, footballs among the solids, and bombs on short
-// fuses that blow the lot about.
+// fuses that blow the lot about. The worlds shrink as they blow up, across the size below which
+// the index leaves the answers to the scans and catches up later.
 TEST_F(IndexMatchesScans, RandomWorldsTickForTick) {
+    SmallWorldsScan = true;
     const ThingKind kinds[] = {tkBall,  tkQuestrelBot, tkApple,  tkBird,   tkAppleTree, tkBrick, tkBomb,
                                tkBomb,  tkCrab,        tkHawk,   tkGrazer, tkTrex,      tkWeapon, tkBrick};
     for (uint64_t seed = 1; seed <= RandomWorlds; ++seed) {

@@ -1,0 +1,17 @@
+# Runs questrel-sim with the options through the world's index and again with --linear, and
+# fails unless both print the same line once the timing field is taken out.
+separate_arguments(args UNIX_COMMAND "${SIM_ARGS}")
+foreach(way indexed linear)
+  set(extra "")
+  if(way STREQUAL "linear")
+    set(extra "--linear")
+  endif()
+  execute_process(COMMAND ${SIM} ${args} ${extra} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "questrel-sim ${SIM_ARGS} ${extra} exited with ${rc}: ${err}")
+  endif()
+  string(REGEX REPLACE ",\"ms_per_tick\":[0-9.]+" "" ${way} "${out}")
+endforeach()
+if(NOT indexed STREQUAL linear)
+  message(FATAL_ERROR "the index and the plain scans part:\n${indexed}\n${linear}")
+endif()
