@@ -534,7 +534,7 @@ void OneLevel(TVertexData& d)
 // (n cells along its longest side): triangles whose corners merge vanish, the rest keep their
 // winding. A merged corner stands at the middle of the corners it stands for, with their mean
 // texture coordinate and a normal made from the faces around it. A level is kept only when it
-// saves at least a quarter of the triangles of the last kept one.
+// saves at least a quarter of the triangles of the last kept one and still has some.
 void AddCoarseLevels(TVertexData& d)
 {
     const TDetail full = d.Details.front();
@@ -553,7 +553,7 @@ void AddCoarseLevels(TVertexData& d)
 
     // A cell spans at most 2r/n of a shape r pixels in radius: at most three pixels while
     // r <= 1.5 n.
-    for (const int n : {16, 8, 4}) {
+    for (const int n : {16, 8, 4, 3}) {
         const float cell = extent / static_cast<float>(n);
         std::map<std::array<int, 3>, uint32_t> cells;
         std::vector<uint32_t> cluster(count);
@@ -600,7 +600,7 @@ void AddCoarseLevels(TVertexData& d)
             detail.Parts.push_back({start, static_cast<GLuint>(indices.size()) - start});
             triangles += (indices.size() - start) / 3;
         }
-        if (triangles * 4 > lastTriangles * 3) continue;
+        if (triangles == 0 || triangles * 4 > lastTriangles * 3) continue;
         lastTriangles = triangles;
 
         const uint32_t base = d.Count();

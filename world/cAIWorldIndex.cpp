@@ -666,7 +666,10 @@ void AIWorldIndex::Collide(AIPosition& mover, float dX, float dY, float dH) {
     }
     for (size_t i = 0; i < n.Solids.size(); ++i) {
         AIPosition& other = *n.Solids[i].Position;
-        if (&other == &mover) continue;
+        // Stacked solids part mostly by height: that axis of the box test is asked first.
+        const bool meetH = (mover.MaxH() >= other.MinH() && mover.MaxH() <= other.MaxH()) ||
+                           (mover.MinH() >= other.MinH() && mover.MinH() <= other.MaxH());
+        if (!meetH || &other == &mover) continue;
         if (!mover.Overlaps(other)) continue;
         other.AppliedForce->AddComponents(dX, dY, dH);
         mover.Shift(-dX, -dY, -dH);

@@ -14,13 +14,17 @@ run_case() {
   env "$@" "$program" >"$out" 2>&1 &
   local pid=$!
   local wid
-  wid=$(timeout 30 xdotool search --sync --name '^Questrel$' | head -1)
+  # The GL check's own hidden window bears the program's name too; only the box is ever shown.
+  wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Questrel$' | head -1)
   if [ -z "$wid" ]; then
     echo "FAIL $name: no message box"
     kill "$pid" 2>/dev/null
     fail=1
   else
-    xdotool key --window "$wid" Return
+    # The box goes on the key's press, and xdotool may stop at the release it cannot send to a
+    # closed window; the key is let go again so that it is not held down on the display.
+    xdotool key --window "$wid" Return 2>/dev/null
+    xdotool keyup Return
   fi
   wait "$pid"
   local rc=$?
