@@ -155,6 +155,9 @@ void TfmEnvironment::CreateRunControls()
     connect(radTicking, &QRadioButton::clicked, this, &TfmEnvironment::radTickingClick);
     connect(radFlowing, &QRadioButton::clicked, this, &TfmEnvironment::radFlowingClick);
     connect(trackSpeed, &QSlider::valueChanged, this, &TfmEnvironment::trackSpeedChange);
+    // A press on the handle that moves nothing would leave the keys on the track bar, and the
+    // arrows that steer the bot would slide the speed.
+    connect(trackSpeed, &QSlider::sliderReleased, this, &TfmEnvironment::FocusView);
 }
 
 void TfmEnvironment::CreateLayout()
