@@ -155,6 +155,9 @@ void TfmEnvironment::CreateRunControls()
     connect(radTicking, &QRadioButton::clicked, this, &TfmEnvironment::radTickingClick);
     connect(radFlowing, &QRadioButton::clicked, this, &TfmEnvironment::radFlowingClick);
     connect(trackSpeed, &QSlider::valueChanged, this, &TfmEnvironment::trackSpeedChange);
+    // A press on the handle that moves nothing would leave the keys on the track bar, and the
+    // arrows that steer the bot would slide the speed.
+    connect(trackSpeed, &QSlider::sliderReleased, this, &TfmEnvironment::FocusView);
 }
 
 void TfmEnvironment::CreateLayout()
@@ -489,12 +492,16 @@ bool TfmEnvironment::event(QEvent* event)
 void TfmEnvironment::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (Shown)
+    // Every time the window is shown (not when the desktop merely uncovers it) the controls
+    // show the clock as it stands and the keys go to the 3D view.
+    if (event->spontaneous())
         return;
-    Shown = true;
-    if (QScreen* screen = this->screen(); screen && screen->refreshRate() >= 1)
-        FramePeriod = std::max<qint64>(1, static_cast<qint64>(1000.0 / screen->refreshRate()));
-    GLCadencer->SetEnabled(true);
+    if (!Shown) {
+        Shown = true;
+        if (QScreen* screen = this->screen(); screen && screen->refreshRate() >= 1)
+            FramePeriod = std::max<qint64>(1, static_cast<qint64>(1000.0 / screen->refreshRate()));
+        GLCadencer->SetEnabled(true);
+    }
     UpdateClockControls();
     FocusView();
 }

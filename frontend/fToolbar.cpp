@@ -633,6 +633,9 @@ void TToolbars::CreateUpperToolbar()
         SetGravityFromControl(environment, position);
         Hooks.FocusView();
     });
+    // A click on the handle that moves nothing still hands the keys back to the view, or the
+    // next arrow key meant for the bot would move the bar.
+    connect(tbGravity, &QSlider::sliderReleased, this, [this] { Hooks.FocusView(); });
     bar->addWidget(tbGravity);
 }
 

@@ -39,8 +39,9 @@ public:
     /// Starting velocity of a flame particle (plus a little random spread) and its acceleration.
     glm::vec3 InitialDir{0.0f, 1.0f, 0.0f};
     glm::vec3 FireDir{0.0f, 0.5f, 0.0f};
-    /// The most particles alive at once; none are born beyond it.
-    int MaxParticles = 256;
+    /// The most particles alive at once; none are born beyond it. A burst of this many already
+    /// fills a blast with sparks, and every one costs a software GL as much as a small shape.
+    int MaxParticles = 128;
 
     /// The cadencer whose progress moves the fire; null: the fire stands still. Not owned.
     void SetCadencer(TCadencer* cadencer) { Cadencer_ = cadencer; }

@@ -24,8 +24,11 @@ void SeedRandom(uint64_t seed) {
 }
 
 int32_t Random(int32_t n) {
+    // Every call is one draw, also one that can only answer 0, so that a search of a kind with
+    // no member moves the sequence on as one with members does.
+    const uint32_t drawn = Next32();
     if (n <= 0) return 0;
-    return static_cast<int32_t>((static_cast<uint64_t>(Next32()) * static_cast<uint64_t>(n)) >> 32);
+    return static_cast<int32_t>((static_cast<uint64_t>(drawn) * static_cast<uint64_t>(n)) >> 32);
 }
 
 float Random() { return static_cast<float>(Next32() >> 8) * (1.0f / 16777216.0f); }

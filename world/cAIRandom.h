@@ -6,7 +6,7 @@
 
 /// Restarts the generator from the seed. The reality seeds it from the clock when it is made.
 void SeedRandom(uint64_t seed);
-/// A uniform integer in 0 .. n - 1; 0 when n <= 0 (no draw is made then).
+/// A uniform integer in 0 .. n - 1; 0 when n <= 0. Every call is one draw, whatever n is.
 int32_t Random(int32_t n);
 /// A uniform real in [0, 1), a multiple of 2^-24 so that it is exact in a float.
 float Random();

@@ -56,7 +56,7 @@ AIThing* AIThingReferenceList::LastOfKind(ThingKind kind) const {
 
 AIThing* AIThingReferenceList::RandomOfKind(ThingKind kind) const {
     int32_t c = TheEnvironment ? TheEnvironment->ThingList->Counts.Get(kind) : 0;
-    int32_t r = c > 0 ? Random(c) : 0;
+    int32_t r = Random(c);  // 0 when the kind has no member; the draw is made all the same
     if (Index && Index->Serves(*this)) return Index->NthOfKind(kind, r);
     for (int32_t i = 0; i < Count(); ++i) {
         if (Thing(i)->Kind != kind) continue;

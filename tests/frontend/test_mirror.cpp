@@ -484,6 +484,127 @@ TEST_F(MirrorFixture, ExplosionBurnsUnderProjectilesAndSounds)
     EXPECT_TRUE(Scene->FireManagers().empty()) << "the fire dies with its mirror";
 }
 
+TEST_F(MirrorFixture, ProxiesTakeTheirMasterTurnAndScaleByKind)
+{
+    // Every template gets its own up and scale, so a proxy that copies the wrong one shows it.
+    TModelSet& m = Mirror->Models;
+    TFreeForm* all[] = {m.SpiritModel, m.SpiritModelX, m.CrabModel, m.HawkModel, m.GrazerModel,
+                        m.TrexModel, m.WeaponModel, m.BombModel, m.ShellModel};
+    const glm::vec3 ups[] = {{1, 0, 0}, {-1, 0, 0}, {0, -1, 0}};
+    for (size_t i = 0; i < std::size(all); ++i) {
+        all[i]->SetUp(ups[i % 3]);
+        all[i]->Scale = glm::vec3(1 + i, 2 + i, 3 + i) * 0.25f;
+    }
+
+    struct Row {
+        const char* What;
+        ThingKind Kind;
+        TFreeForm* Master;
+        TFreeForm* UpFrom;  // none: the proxy keeps its own up
+        float Pitch;
+        TFreeForm* ScaleOf;  // none: the proxy's own (1, 1, 1)
+        float Factor;        // at Size 40
+    };
+    const Row rows[] = {
+        {"crab", tkCrab, m.CrabModel, m.CrabModel, -90, m.CrabModel, 0.5f + 0.005f * 40},
+        {"hawk", tkHawk, m.HawkModel, m.HawkModel, -90, m.HawkModel, 0.9f + 0.005f * 40},
+        {"grazer", tkGrazer, m.GrazerModel, nullptr, 90, m.GrazerModel, 0.9f + 0.005f * 40},
+        {"tyrannosaur", tkTrex, m.TrexModel, nullptr, 90, m.TrexModel, 0.9f + 0.004f * 40},
+        {"weapon", tkWeapon, m.WeaponModel, m.WeaponModel, 90, nullptr, 0.8f},
+    };
+    const float heading = 1.2f;
+    for (const Row& r : rows) {
+        AIThing* thing = Make(r.Kind);
+        thing->Position->SetDirection(heading);
+        if (r.Kind == tkCrab) static_cast<AICrab*>(thing)->Size = 40;
+        if (r.Kind == tkHawk) static_cast<AIHawk*>(thing)->Size = 40;
+        if (r.Kind == tkGrazer) static_cast<AIGrazer*>(thing)->Size = 40;
+        if (r.Kind == tkTrex) static_cast<AITrex*>(thing)->Size = 40;
+        Step();
+        auto& proxy = static_cast<TProxy&>(ObjectOf(thing));
+        TSceneObject turned;
+        if (r.UpFrom)
+            turned.SetUp(r.UpFrom->Up());
+        turned.SetPitchAngle(r.Pitch);
+        EXPECT_EQ(proxy.Master(), r.Master) << r.What;
+        EXPECT_EQ(proxy.PitchAngle(), r.Pitch) << r.What;
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(proxy.Up()[k], turned.Up()[k], 1e-5) << r.What;
+            EXPECT_NEAR(proxy.Direction()[k], turned.Direction()[k], 1e-5) << r.What;
+        }
+        const glm::vec3 scale = (r.ScaleOf ? r.ScaleOf->Scale : glm::vec3(1)) * r.Factor;
+        for (int k = 0; k < 3; ++k)
+            EXPECT_FLOAT_EQ(proxy.Scale[k], scale[k]) << r.What;
+        EXPECT_FLOAT_EQ(proxy.RollAngle(), r.Kind == tkWeapon ? WeaponFacing(heading) : Facing(heading))
+            << r.What;
+    }
+
+    // Bots: the model by their squad's side; up and scale always from the side-0 model, then
+    // the nose turned upwards.
+    auto* blue = Make<AIQuestrel>(tkQuestrelBot);
+    Step();
+    auto* red = Make<AIQuestrel>(tkQuestrelBot);
+    Step();
+    ASSERT_TRUE(blue->Squad && red->Squad);
+    ASSERT_EQ(blue->Squad->Side, 0);
+    ASSERT_EQ(red->Squad->Side, 1);
+    TSceneObject upright;
+    upright.SetUp(m.SpiritModel->Up());
+    upright.SetDirection({0, 1, 0});
+    for (AIQuestrel* bot : {blue, red}) {
+        auto& proxy = static_cast<TProxy&>(ObjectOf(bot));
+        EXPECT_EQ(proxy.Master(), bot == red ? m.SpiritModelX : m.SpiritModel);
+        EXPECT_EQ(proxy.Scale, m.SpiritModel->Scale);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(proxy.Up()[k], upright.Up()[k], 1e-5);
+            EXPECT_NEAR(proxy.Direction()[k], upright.Direction()[k], 1e-5);
+        }
+    }
+}
+
+TEST_F(MirrorFixture, BombsShowTheirStyleAndTumbleOnlyInTheAir)
+{
+    TModelSet& m = Mirror->Models;
+    m.BombModel->SetUp({1, 0, 0});
+    m.BombModel->Scale = {1, 2, 3};
+    m.ShellModel->SetUp({-1, 0, 0});
+    m.ShellModel->Scale = {5, 5, 5};
+
+    struct Row {
+        int32_t Style;
+        TFreeForm* Master;
+    };
+    for (const Row& r : {Row{9, m.ShellModel}, Row{3, m.BombModel}}) {
+        auto* bomb = Make<AIBomb>(tkBomb);
+        bomb->Style = r.Style;
+        bomb->Position->SetDirection(1.0f);
+        bomb->Position->SetLocation(0, 0, 5);
+        bomb->Position->Velocity->SetComponents(0, 0, 0);
+        Step();
+        auto& proxy = static_cast<TProxy&>(ObjectOf(bomb));
+        EXPECT_EQ(proxy.Master(), r.Master) << r.Style;
+        EXPECT_EQ(proxy.Scale, m.BombModel->Scale * bomb->Position->SizeX) << r.Style;
+        // Aimed along its heading, its up taken from the bomb model whatever it shows.
+        TSceneObject aimed;
+        aimed.SetUp(m.BombModel->Up());
+        aimed.SetPitchAngle(1.0f * 180 / Pi - 90);
+        EXPECT_NEAR(proxy.PitchAngle(), 1.0f * 180 / Pi - 90, 1e-3) << r.Style;
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(proxy.Up()[k], aimed.Up()[k], 1e-4) << r.Style;
+
+        // Flying, it tumbles by its speed over its mass; on the ground it lies level.
+        bomb->Position->Velocity->SetComponents(0.5f, -0.25f, 0.25f);
+        const float roll = proxy.RollAngle();
+        const float pitch = proxy.PitchAngle();
+        Mirror->UpdateMirrors();
+        EXPECT_NEAR(proxy.RollAngle() - roll, 1.0f * 50 / bomb->Position->Mass, 1e-3) << r.Style;
+        EXPECT_NEAR(proxy.PitchAngle() - pitch, 1.0f * 20 / bomb->Position->Mass, 1e-3) << r.Style;
+        bomb->Position->SetLocation(0, 0, 0);
+        Mirror->UpdateMirrors();
+        EXPECT_EQ(proxy.PitchAngle(), 0) << r.Style;
+    }
+}
+
 // --- Stage ------------------------------------------------------------------------------------
 
 TEST_F(MirrorFixture, StageStandsAtTheWorldsEdges)

@@ -13,6 +13,8 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QSlider>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOptionSlider>
 
 #include <glm/mat4x4.hpp>
 
@@ -214,6 +216,23 @@ void TestWindow::speedTrackBarSetsTheInterval()
     w->trackSpeed->setValue(1);
     QCOMPARE(w->labRoundTime->text(), QString("1 ms"));
     QCOMPARE(w->reality->Interval, 1);
+
+    // A click on the handle that moves nothing still hands the keys back to the view, so the
+    // arrow keys that steer the bot never slide the speed.
+    w->trackSpeed->setValue(100);
+    QStyleOptionSlider option;
+    option.initFrom(w->trackSpeed);
+    option.orientation = Qt::Horizontal;
+    option.minimum = w->trackSpeed->minimum();
+    option.maximum = w->trackSpeed->maximum();
+    option.sliderPosition = option.sliderValue = w->trackSpeed->value();
+    const QRect handle = w->trackSpeed->style()->subControlRect(QStyle::CC_Slider, &option,
+                                                                QStyle::SC_SliderHandle, w->trackSpeed);
+    QTest::mouseClick(w->trackSpeed, Qt::LeftButton, {}, handle.center());
+    QCOMPARE(w->reality->Interval, 100);
+    QTRY_COMPARE(w->focusWidget(), static_cast<QWidget*>(w->View));
+    QTest::keyClick(w->focusWidget(), Qt::Key_Right);
+    QCOMPARE(w->trackSpeed->value(), 100);
 }
 
 void TestWindow::statusBarShowsTheBot()

@@ -206,7 +206,10 @@ private:
         Watch.Beat(what);
         const std::vector<T*> all = Live<T>();
         if (all.empty()) return;
-        T* w = all[static_cast<size_t>(Dice.Below(static_cast<int>(all.size())))];
+        QWidget* w = all[static_cast<size_t>(Dice.Below(static_cast<int>(all.size())))];
+        // Mostly the clock is kept going, so that the world moves under the other actions.
+        if (w == Window.btnStop && Dice.Chance(60)) w = Window.btnGo;
+        if (w == Window.radTicking && Dice.Chance(60)) w = Window.radFlowing;
         // A click may open a box; the answerer closes it while the click waits.
         QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
     }

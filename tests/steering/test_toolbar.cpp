@@ -302,6 +302,10 @@ TEST_F(Toolbars, GravityTrackBarSetsTheVerticalPullFromItsFirstMove) {
     Bars->tbGravity->setValue(100);
     EXPECT_FLOAT_EQ(Env().Gravity()->DH, -0.1f);
     EXPECT_EQ(FocusReturns, 2);
+    // Letting go of the handle without moving it hands the keys back as well.
+    emit Bars->tbGravity->sliderReleased();
+    EXPECT_EQ(Bars->tbGravity->value(), 100);
+    EXPECT_EQ(FocusReturns, 3);
 }
 
 TEST_F(Toolbars, ErrandAndBombButtons) {

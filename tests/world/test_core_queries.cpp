@@ -39,6 +39,24 @@ TEST_F(Queries, RandomOfKindReachesEveryMemberOfTheKind) {
     for (int k = 0; k < 3; ++k) EXPECT_GT(seen[k], 50) << k;
 }
 
+// One seeded sequence runs the world: a random pick takes exactly one draw, also when the kind
+// has no member and the pick can only fail.
+TEST_F(Queries, RandomOfKindTakesOneDrawWithOrWithoutMembers) {
+    auto drawAfterOne = [] {
+        SeedRandom(11);
+        Random(1);
+        return Random();
+    };
+    const float expected = drawAfterOne();
+    for (int balls : {0, 2}) {
+        for (int i = 0; i < balls; ++i) Make(tkBall);
+        SeedRandom(11);
+        AIThing* pick = List().Present->RandomOfKind(tkBall);
+        EXPECT_EQ(pick != nullptr, balls > 0) << balls;
+        EXPECT_EQ(Random(), expected) << balls;
+    }
+}
+
 TEST_F(Queries, NearestSearchesTakeTheRadiusAndPreferTheFirstOfEqualOnes) {
     AIPosition at(nullptr);
     AIThing* a = AddProbe(tkBall, 3, 0, 0);

@@ -19,6 +19,13 @@ TEST(RandomDraws, IntegersStayInRangeAndCoverIt) {
     }
     EXPECT_EQ(Random(0), 0);
     EXPECT_EQ(Random(-7), 0);
+    // A draw that can only answer 0 still moves the sequence on.
+    SeedRandom(5);
+    Random(9);
+    const int32_t second = Random(1000);
+    SeedRandom(5);
+    Random(0);
+    EXPECT_EQ(Random(1000), second);
     for (int i = 0; i < 1000; ++i) ASSERT_LT(Random(INT32_MAX), INT32_MAX);
 }
 

@@ -64,6 +64,13 @@ TEST_F(Things, FactoriesDrawTheirStartInOrder) {
              float shift = 25.0f * Random(2);
              return Start{x, 4 * Random() + 5 - shift, 5};
          }},
+        {tkApple, [] { float x = 10 * Random(); return Start{x, 10 * Random(), 5}; }},
+        {tkFlock, [] { float x = 10 * Random(); return Start{x, 10 * Random(), 5}; }},
+        {tkCrab, [] { float x = 10 * Random(); return Start{x, -10 * Random(), 5}; }},
+        // Their own construction draws first: the hawk its health, the tree its growth.
+        {tkHawk, [] { Random(500); float x = 10 * Random(); return Start{x, -10 * Random(), 5}; }},
+        {tkAppleTree, [] { Random(10000); float x = (8 * Random() - 4) * 4; return Start{x, Random() * 6 * 3, 5}; }},
+        {tkGlobalBot, [] { float x = static_cast<float>(Random(5)); return Start{x, static_cast<float>(Random(5)), 0}; }},
     };
     for (const auto& c : cases) {
         for (uint64_t seed : {1u, 2u, 77u}) {
