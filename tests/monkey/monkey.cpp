@@ -475,7 +475,13 @@ int main(int argc, char** argv) {
         TMonkey monkey(window, args.Seed, photos, watch);
         for (int i = 0; i < args.Actions && window.isVisible(); ++i) {
             monkey.Act(i);
-            QApplication::processEvents();
+            // Between two actions the world gets its next tick when the clock runs, as it would
+            // under a person's hands, which are far slower than these.
+            const int32_t tick = window.reality->TickCount;
+            QElapsedTimer pause;
+            pause.start();
+            do QApplication::processEvents();
+            while (window.RealityClock->isActive() && window.reality->TickCount == tick && pause.elapsed() < 15);
             if (i % 100 == 99) {
                 const std::string broken = ValidateWorld();
                 if (!broken.empty()) return Fail("after action " + std::to_string(i) + ": " + broken);

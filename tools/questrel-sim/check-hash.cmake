@@ -14,7 +14,7 @@ if(NOT hash STREQUAL EXPECTED)
     "questrel-sim ${SIM_ARGS} ends with the digest ${hash}, the recorded one is ${EXPECTED}.\n"
     "If the world's behaviour has not been changed on purpose, this build computes differently from "
     "the others (look for fused multiply-adds, fast-math, std:: distributions or iteration over "
-    "unordered containers). If it has been changed on purpose, run the line above on a normal build, "
-    "put its digest into RECORDED_FULL_WORLD_HASH in tools/questrel-sim/CMakeLists.txt and say so in "
-    "the commit message.")
+    "unordered containers). If it has been changed on purpose, put the new digest (as a normal build "
+    "prints it above) into RECORDED_FULL_WORLD_HASH in tools/questrel-sim/CMakeLists.txt, check it with "
+    "scripts/determinism, and say in the commit message that the world's behaviour changed.")
 endif()
