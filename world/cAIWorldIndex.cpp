@@ -43,7 +43,7 @@ void Extent(float low, float high, float& from, float& to) {
     to = std::max(low, high);
 }
 
-bool FiniteBox(const AIPosition& p, float box[4]) {
+[[gnu::always_inline]] inline bool FiniteBox(const AIPosition& p, float box[4]) {
     const float minX = p.MinX(), maxX = p.MaxX(), minY = p.MinY(), maxY = p.MaxY();
     // A box with a NaN end meets nothing; one with an infinite end is left to the plain scan.
     // (The lower and higher of two finite ends are finite: the four ends decide.)
@@ -145,10 +145,12 @@ void AIWorldIndex::TakeSnap(Record& r) const {
     r.Snap[4] = Finite(p.H) ? 0 : 1;
 }
 
-bool AIWorldIndex::SnapDiffers(const Record& r) const {
+[[gnu::always_inline]] inline bool AIWorldIndex::SnapDiffers(const Record& r) const {
     const AIPosition& p = *r.Position;
-    return r.Snap[0] != Bits(p.X) || r.Snap[1] != Bits(p.Y) || r.Snap[2] != Bits(p.SizeX) ||
-           r.Snap[3] != Bits(p.SizeY) || r.Snap[4] != (Finite(p.H) ? 0u : 1u);
+    // Asked of every filed thing every tick: all five compared at once, without branches.
+    const uint32_t differs = (r.Snap[0] ^ Bits(p.X)) | (r.Snap[1] ^ Bits(p.Y)) | (r.Snap[2] ^ Bits(p.SizeX)) |
+                             (r.Snap[3] ^ Bits(p.SizeY)) | (r.Snap[4] ^ (Finite(p.H) ? 0u : 1u));
+    return differs != 0;
 }
 
 AIWorldIndex::Placement AIWorldIndex::PlaceOf(const Record& r) const {
