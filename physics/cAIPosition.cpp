@@ -426,12 +426,17 @@ void AIPosition::Travel() {
     float rH = Velocity->DH;
     // Far from every solid the collision tests would all find nothing: they are left out.
     const AIThingReferenceList* solids = TheEnvironment ? TheEnvironment->ThingList->Solids.get() : nullptr;
-    const bool clear = solids && solids->Index && solids->Index->ServesSolids() &&
-                       solids->Index->NoSolidsAlong(*this, rX, rY);
-    if (clear) {
+    // An index that serves the solids at the start of a travel serves them to its end: only
+    // this thing moves meanwhile and no list changes.
+    AIWorldIndex* index = solids && solids->Index && solids->Index->ServesSolids() ? solids->Index : nullptr;
+    if (index && index->NoSolidsAlong(*this, rX, rY)) {
         TravelClear(rX, rY, rH);
         return;
     }
+    auto collide = [this, index](float dX, float dY, float dH) {
+        if (index) index->Collide(*this, dX, dY, dH);
+        else Collide(dX, dY, dH);
+    };
     // The signed sum is tested on purpose: a thing moving only towards -X, or only falling,
     // makes its whole move in the final step.
     while (0.1f < rX + rY + rH) {
@@ -439,13 +444,13 @@ void AIPosition::Travel() {
         float sY = 0.1f * rY;
         float sH = 0.1f * rH;
         Shift(sX, sY, sH);
-        if (!clear) Collide(sX, sY, sH);
+        collide(sX, sY, sH);
         rX -= sX;
         rY -= sY;
         rH -= sH;
     }
     Shift(rX, rY, rH);
-    if (!clear) Collide(rX, rY, rH);
+    collide(rX, rY, rH);
 }
 
 // The travel of a thing that no solid can meet: the very sub-steps and sums of Shift and the
