@@ -209,6 +209,9 @@ struct TDetail {
     // alone (a shadow needs nothing else), so each corner is transformed once.
     GLuint ShadowFirst = 0;
     GLsizei ShadowCount = 0;
+    // Every edge of the level is shared by two of its faces, wound each way once, and the faces
+    // look outward: from outside, only front faces can show, so back faces need not be drawn.
+    bool Closed = false;
 };
 
 } // namespace
@@ -242,6 +245,9 @@ struct TDrawItem {
     int ShadowPlane = -1;   // index of the shadow plane this item is, or -1
     uint32_t Casts = 0;     // bit k: casts a shadow on shadow plane k
     bool ShadowWhole = true; // the first part of its object: it casts the whole object's shadow
+    // Its shadow's shape is closed and not mirrored: the faces towards the light cover the whole
+    // shadow, so those turned away need not be drawn.
+    bool ShadowClosed = false;
     float Depth = 0.0f;     // distance in front of the eye, for sorting transparency
     glm::vec4 Sphere{0.0f}; // bounding sphere in root space: centre, radius
     TInstance Inst;
@@ -277,6 +283,8 @@ struct TShadowJob {
     glm::mat4 Projection{1.0f};   // squashes geometry onto the plane from the light
     glm::vec4 Colour{0.0f};
     bool Active = false;
+    // The eye on the light's side of the plane sees the faces towards the light wound as fronts.
+    bool EyeOnLightSide = true;
     std::vector<TBatch> Batches;
 };
 
@@ -504,6 +512,26 @@ void Weld(TVertexData& d)
     d.V = std::move(welded);
 }
 
+// Whether triangles over corners welded by position enclose a volume with their fronts outward:
+// each edge is run once in each direction, and the enclosed volume is positive.
+bool IsClosedOutward(const TVertexData& d, const std::vector<uint32_t>& triangles)
+{
+    if (triangles.empty()) return false;
+    std::map<std::pair<uint32_t, uint32_t>, int> edges;
+    double volume = 0.0;
+    auto at = [&](uint32_t i) { return glm::dvec3(d.V[i * 8], d.V[i * 8 + 1], d.V[i * 8 + 2]); };
+    for (std::size_t t = 0; t + 2 < triangles.size(); t += 3) {
+        const uint32_t c[3] = {triangles[t], triangles[t + 1], triangles[t + 2]};
+        if (c[0] == c[1] || c[1] == c[2] || c[0] == c[2]) continue;
+        for (int k = 0; k < 3; ++k)
+            if (++edges[{c[k], c[(k + 1) % 3]}] > 1) return false;
+        volume += glm::dot(at(c[0]), glm::cross(at(c[1]), at(c[2])));
+    }
+    for (const auto& [edge, count] : edges)
+        if (!edges.contains({edge.second, edge.first})) return false;
+    return volume > 0.0;
+}
+
 // Appends the shadow indices of every level: all its parts' triangles, corners welded by position.
 void AddShadowIndices(TVertexData& d)
 {
@@ -515,6 +543,7 @@ void AddShadowIndices(TVertexData& d)
                 const uint32_t i = d.I[k];
                 shadow.push_back(byPosition.try_emplace(VertexKey<3>(&d.V[i * 8]), i).first->second);
             }
+        detail.Closed = IsClosedOutward(d, shadow);
         detail.ShadowFirst = static_cast<GLuint>(d.I.size());
         detail.ShadowCount = static_cast<GLsizei>(shadow.size());
         d.I.insert(d.I.end(), shadow.begin(), shadow.end());
@@ -985,6 +1014,8 @@ void TRenderer::Collect(TScene& scene, const glm::mat4& view, float pixelsAtUnit
     s.Skies.clear();
     s.SkyVertices.clear();
     const TMaterialLibrary& library = scene.Materials();
+    const glm::vec3 eye(glm::inverse(view)[3]);
+    const float nearPlane = scene.Camera() ? std::max(scene.Camera()->NearPlane, 0.0f) : 0.0f;
 
     auto resolve = [&](const TMaterialObject& o) -> const TMaterial& {
         if (!o.LibMaterialName.empty())
@@ -1027,6 +1058,12 @@ void TRenderer::Collect(TScene& scene, const glm::mat4& view, float pixelsAtUnit
         item.Texture = TextureFor(mat.Texture);
         item.Blend = mat.Blending;
         item.Cull = mat.FaceCulling;
+        // A closed opaque shape wholly beyond the near plane and not mirrored shows only its fronts.
+        if (!item.Cull && detail.Closed && mat.Blending == TBlendMode::Opaque
+            && -(view * glm::vec4(glm::vec3(sphere), 1.0f)).z - sphere.w > nearPlane
+            && glm::determinant(glm::mat3(model)) > 0.0f)
+            item.Cull = true;
+        item.ShadowClosed = levels.Shadow->Closed && glm::determinant(glm::mat3(model)) > 0.0f;
         item.Category = category;
         item.Object = &obj;
         item.Depth = -(view * model[3]).z;
@@ -1114,6 +1151,7 @@ void TRenderer::Collect(TScene& scene, const glm::mat4& view, float pixelsAtUnit
                     if (glm::dot(normal, lightPos - origin) > 1e-4f) {
                         job.Active = true;
                         job.Projection = PlanarShadow(normal, glm::dot(normal, origin), lightPos);
+                        job.EyeOnLightSide = glm::dot(normal, eye - origin) >= 0.0f;
                     }
                 }
                 s.Shadows.push_back(job);
@@ -1276,12 +1314,14 @@ void TRenderer::RenderTile(TScene& scene, int fullWidth, int fullHeight, int x0,
         // A shadow is one flat colour: only the geometry matters for grouping, and each object
         // casts its whole shape at once.
         std::stable_sort(casters.begin(), casters.end(), [](const TDrawItem* a, const TDrawItem* b) {
-            return std::tie(a->Geom, a->ShadowFirst) < std::tie(b->Geom, b->ShadowFirst);
+            return std::tie(a->Geom, a->ShadowFirst, a->ShadowClosed)
+                   < std::tie(b->Geom, b->ShadowFirst, b->ShadowClosed);
         });
         std::vector<TBatch>& batches = s.Shadows[k].Batches;
         for (const TDrawItem* item : casters) {
             if (!batches.empty() && batches.back().First->Geom == item->Geom
-                && batches.back().First->ShadowFirst == item->ShadowFirst)
+                && batches.back().First->ShadowFirst == item->ShadowFirst
+                && batches.back().First->ShadowClosed == item->ShadowClosed)
                 ++batches.back().Count;
             else
                 batches.push_back({item, s.Instances.size(), 1});
@@ -1405,10 +1445,17 @@ void TRenderer::RenderTile(TScene& scene, int fullWidth, int fullHeight, int x0,
         glStencilFunc(GL_EQUAL, static_cast<GLint>(k + 1), 0xFF);
         glUniformMatrix4fv(s.ShadowU.Shadow, 1, GL_FALSE, glm::value_ptr(job.Projection));
         glUniform4fv(s.ShadowU.Colour, 1, glm::value_ptr(job.Colour));
-        for (const TBatch& b : job.Batches) drawBatch(b, false);
+        glCullFace(job.EyeOnLightSide ? GL_BACK : GL_FRONT);
+        for (const TBatch& b : job.Batches) {
+            if (b.First->ShadowClosed) glEnable(GL_CULL_FACE);
+            else glDisable(GL_CULL_FACE);
+            drawBatch(b, false);
+        }
     }
     glUseProgram(s.Surface);
     glDisable(GL_STENCIL_TEST);
+    glDisable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
 
     // Sky: in every pixel nothing else has covered, at the far end of the depth range, unlit.
     if (!s.Skies.empty()) {

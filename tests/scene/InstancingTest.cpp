@@ -172,6 +172,29 @@ TEST_F(InstancingFixture, WhatTheCameraCannotSeeIsNotDrawn)
     EXPECT_EQ(Renderer.LastStats().MeshDrawCalls, 1);
 }
 
+// A two-sided mesh may leave out the faces turned away only where they cannot show: not when it
+// is open, not when the eye is inside it.
+TEST_F(InstancingFixture, TwoSidedMeshShowsItsInsideWhereItCanBeSeen)
+{
+    struct TCase {
+        const char* Name;
+        bool OpenTop;
+        glm::vec3 Scale;
+    };
+    for (const TCase& c : {TCase{"open at the top", true, {3, 1, 3}}, TCase{"around the eye", false, {40, 40, 40}}}) {
+        TMeshData mesh = CubeMesh(false);
+        if (c.OpenTop) mesh.Indices.erase(mesh.Indices.begin(), mesh.Indices.begin() + 6);
+        ASSERT_TRUE(Template.SetMeshData(mesh));
+        Template.Material = Flat({0, 1, 0, 1});
+        Template.Material.FaceCulling = false;
+        Proxies.clear();
+        AddProxy({0, 0, 0}).Scale = c.Scale;
+        const TRgb centre = PixelAt(Render(), 32, 32);
+        EXPECT_EQ(centre.G, 255) << c.Name;
+        EXPECT_EQ(centre.R, 0) << c.Name;
+    }
+}
+
 TEST_F(InstancingFixture, SmallOnThePictureFewerTrianglesSameShape)
 {
     // 1536 triangles, about six pixels in radius on a 64-pixel picture, 24 on a 256-pixel one.

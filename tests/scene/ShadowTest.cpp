@@ -52,6 +52,37 @@ TEST_F(ShadowFixture, CasterDarkensTheLandUnderItFromTheLight)
     EXPECT_GT(Renderer.LastStats().ShadowDrawCalls, 0);
 }
 
+// A mesh casts its whole shadow, closed or open (a box without its top throws the shadow of
+// its far wall, which turns away from the light).
+TEST_F(ShadowFixture, MeshCastsItsWholeShadow)
+{
+    Light.Position = {100, 100, 0};
+    struct TCase {
+        const char* Name;
+        bool OpenTop;
+    };
+    for (const TCase& c : {TCase{"closed", false}, TCase{"open at the top", true}}) {
+        TMeshData mesh;
+        const float p[8][3] = {{-.5f, -.5f, -.5f}, {.5f, -.5f, -.5f}, {.5f, .5f, -.5f}, {-.5f, .5f, -.5f},
+                               {-.5f, -.5f, .5f},  {.5f, -.5f, .5f},  {.5f, .5f, .5f},  {-.5f, .5f, .5f}};
+        for (const auto& v : p) mesh.Positions.insert(mesh.Positions.end(), {v[0], v[1], v[2]});
+        mesh.Indices = {3, 7, 6, 3, 6, 2, 4, 5, 6, 4, 6, 7, 0, 3, 2, 0, 2, 1,
+                        1, 2, 6, 1, 6, 5, 0, 4, 7, 0, 7, 3, 0, 1, 5, 0, 5, 4};
+        if (c.OpenTop) mesh.Indices.erase(mesh.Indices.begin(), mesh.Indices.begin() + 6);
+        TFreeForm form;
+        form.SetParent(&Things);
+        ASSERT_TRUE(form.SetMeshData(mesh));
+        form.Material = Flat({1, 1, 1, 1});
+        form.Position = {0, 5, 0};
+        form.Scale = {2, 2, 2};
+        const TImage image = Render();
+        EXPECT_NEAR(PixelAt(image, 23, 32).R, 168, 3) << c.Name;
+        EXPECT_NEAR(PixelAt(image, 20, 32).R, 168, 3) << c.Name << ": the far end of the shadow";
+        EXPECT_EQ(Brightness(PixelAt(image, 41, 32)), 765) << c.Name;
+        form.SetParent(nullptr);
+    }
+}
+
 TEST_F(ShadowFixture, OverlappingShadowsDarkenOnce)
 {
     // Two boxes, one higher and further towards the light, throw their shadows onto one spot.
