@@ -2,6 +2,7 @@
 // back, About, and the two ways out.
 
 #include "frontend/fEnvironment.h"
+#include "../frontend/ShownWindow.h"
 #include "frontend/fPrompts.h"
 #include "scene/SceneViewer.h"
 #include "world/cAIWorld.h"
@@ -24,17 +25,6 @@
 #include <memory>
 
 namespace {
-
-std::unique_ptr<TfmEnvironment> ShowWindow()
-{
-    auto window = std::make_unique<TfmEnvironment>();
-    window->show();
-    if (!QTest::qWaitForWindowExposed(window.get()))
-        return nullptr;
-    if (!QTest::qWaitFor([&] { return window->View->GLReady(); }, 10000))
-        return nullptr;
-    return window;
-}
 
 QStringList MenuTexts(const QList<QAction*>& actions)
 {

@@ -1,6 +1,7 @@
 // The main window on a real display with real GL: its run controls, its clock and its picture.
 
 #include "frontend/fEnvironment.h"
+#include "ShownWindow.h"
 #include "frontend/fMirror.h"
 #include "scene/Scene.h"
 #include "scene/SceneObject.h"
@@ -23,18 +24,6 @@
 #include <string>
 
 namespace {
-
-/// A window shown and drawn once, with its GL ready.
-std::unique_ptr<TfmEnvironment> ShowWindow()
-{
-    auto window = std::make_unique<TfmEnvironment>();
-    window->show();
-    if (!QTest::qWaitForWindowExposed(window.get()))
-        return nullptr;
-    if (!QTest::qWaitFor([&] { return window->View->GLReady(); }, 10000))
-        return nullptr;
-    return window;
-}
 
 /// A material that shows only its emission colour, so a pixel of it reads as that colour.
 TMaterial Flat(float r, float g, float b)
