@@ -114,6 +114,8 @@ int32_t AIWorldIndex::RecordOf(AIThing* thing) {
     } else {
         rec = static_cast<int32_t>(Records.size());
         Records.emplace_back();
+        Snaps.emplace_back();
+        Filing.push_back(0);
     }
     Record& r = Records[static_cast<size_t>(rec)];
     r = Record{};
@@ -121,6 +123,8 @@ int32_t AIWorldIndex::RecordOf(AIThing* thing) {
     r.Thing = thing;
     r.Position = &p;
     r.Kind = thing->Kind;
+    Snaps[static_cast<size_t>(rec)] = Snapshot{&p, thing, {}, thing->Kind};
+    Filing[static_cast<size_t>(rec)] = 0;
     p.Watcher = this;
     p.WatchSlot = rec;
     p.WatchDirty = false;
@@ -135,23 +139,32 @@ void AIWorldIndex::Release(int32_t rec) {
         r.Position->WatchDirty = false;
     }
     r = Record{};
+    Snaps[static_cast<size_t>(rec)] = Snapshot{};
+    Filing[static_cast<size_t>(rec)] = 0;
     FreeRecords.push_back(rec);
 }
 
-void AIWorldIndex::TakeSnap(Record& r) const {
-    const AIPosition& p = *r.Position;
-    r.Snap[0] = Bits(p.X);
-    r.Snap[1] = Bits(p.Y);
-    r.Snap[2] = Bits(p.SizeX);
-    r.Snap[3] = Bits(p.SizeY);
-    r.Snap[4] = Finite(p.H) ? 0 : 1;
+void AIWorldIndex::Mark(int32_t rec) {
+    const Record& r = Records[static_cast<size_t>(rec)];
+    Filing[static_cast<size_t>(rec)] = static_cast<uint8_t>(r.BoxPlace | (r.SolidSeq >= 0 ? IsSolid : 0));
 }
 
-[[gnu::always_inline]] inline bool AIWorldIndex::SnapDiffers(const Record& r) const {
-    const AIPosition& p = *r.Position;
+void AIWorldIndex::TakeSnap(int32_t rec) {
+    Snapshot& s = Snaps[static_cast<size_t>(rec)];
+    const AIPosition& p = *s.Position;
+    s.Bits[0] = Bits(p.X);
+    s.Bits[1] = Bits(p.Y);
+    s.Bits[2] = Bits(p.SizeX);
+    s.Bits[3] = Bits(p.SizeY);
+    s.Bits[4] = Finite(p.H) ? 0 : 1;
+}
+
+[[gnu::always_inline]] inline bool AIWorldIndex::SnapDiffers(int32_t rec) const {
+    const Snapshot& s = Snaps[static_cast<size_t>(rec)];
+    const AIPosition& p = *s.Position;
     // Asked of every filed thing every tick: all five compared at once, without branches.
-    const uint32_t differs = (r.Snap[0] ^ Bits(p.X)) | (r.Snap[1] ^ Bits(p.Y)) | (r.Snap[2] ^ Bits(p.SizeX)) |
-                             (r.Snap[3] ^ Bits(p.SizeY)) | (r.Snap[4] ^ (Finite(p.H) ? 0u : 1u));
+    const uint32_t differs = (s.Bits[0] ^ Bits(p.X)) | (s.Bits[1] ^ Bits(p.Y)) | (s.Bits[2] ^ Bits(p.SizeX)) |
+                             (s.Bits[3] ^ Bits(p.SizeY)) | (s.Bits[4] ^ (Finite(p.H) ? 0u : 1u));
     return differs != 0;
 }
 
@@ -182,7 +195,7 @@ AIWorldIndex::Placement AIWorldIndex::PlaceOf(const Record& r) const {
 
 void AIWorldIndex::File(int32_t rec) {
     Record& r = Records[static_cast<size_t>(rec)];
-    TakeSnap(r);
+    TakeSnap(rec);
     const Placement place = PlaceOf(r);
     r.Cell = place.Cell;
     if (r.Cell == Outlier) Outliers.push_back(rec);
@@ -201,6 +214,7 @@ void AIWorldIndex::File(int32_t rec) {
                     SolidBits[static_cast<size_t>(cell) / 64] |= uint64_t{1} << (cell % 64);
             }
     }
+    Mark(rec);
     Stamp(r);
 }
 
@@ -235,6 +249,7 @@ void AIWorldIndex::Unfile(int32_t rec) {
     }
     Stamp(r);
     r.BoxPlace = NoBox;
+    Mark(rec);
 }
 
 // ------------------------------------------------------------ notices from lists and positions
@@ -281,6 +296,7 @@ void AIWorldIndex::Removed(const AIThingReferenceList& list, AIThing* thing) {
     } else {
         if (r.SolidSeq < 0) return GiveUp();
         r.SolidSeq = -1;
+        Mark(rec);
     }
     if (r.PresentSeq < 0 && r.SolidSeq < 0) Release(rec);
     else File(rec);
@@ -294,7 +310,7 @@ void AIWorldIndex::Cleared(const AIThingReferenceList&) {
 void AIWorldIndex::Touched(AIPosition& position) {
     position.WatchDirty = true;
     const int32_t rec = position.WatchSlot;
-    (Records[static_cast<size_t>(rec)].SolidSeq >= 0 ? DirtySolids : Dirty).push_back(rec);
+    (Filing[static_cast<size_t>(rec)] & IsSolid ? DirtySolids : Dirty).push_back(rec);
     ++Changes;
 }
 
@@ -302,7 +318,10 @@ void AIWorldIndex::Forgotten(AIPosition& position) {
     // The thing is freed while a list still names it: nothing the index could answer for.
     position.Watcher = nullptr;
     const int32_t rec = position.WatchSlot;
-    if (rec >= 0 && rec < static_cast<int32_t>(Records.size())) Records[static_cast<size_t>(rec)].Position = nullptr;
+    if (rec >= 0 && rec < static_cast<int32_t>(Records.size())) {
+        Records[static_cast<size_t>(rec)].Position = nullptr;
+        Snaps[static_cast<size_t>(rec)].Position = nullptr;
+    }
     GiveUp();
 }
 
@@ -329,12 +348,12 @@ void AIWorldIndex::FlushList(std::vector<int32_t>& dirty, const AIPosition* exce
             continue;
         }
         r.Position->WatchDirty = false;
-        if (!SnapDiffers(r)) continue;
+        if (!SnapDiffers(rec)) continue;
         // Most moves stay within their cells: only the snapshot is new then.
         const Placement place = PlaceOf(r);
         if (place.Cell == r.Cell && place.BoxPlace == r.BoxPlace &&
             (place.BoxPlace != InCells || std::equal(place.Box, place.Box + 4, r.Box))) {
-            TakeSnap(r);
+            TakeSnap(rec);
             continue;
         }
         Unfile(rec);
@@ -357,15 +376,15 @@ void AIWorldIndex::Resync() {
     // A small world is answered by the plain scans; the index catches up when it is asked again.
     Stale = Present->Count() < FewThings;
     if (Stale) return;
-    for (size_t i = 0; i < Records.size(); ++i) {
-        Record& r = Records[i];
-        if (r.Free) continue;
+    for (size_t i = 0; i < Snaps.size(); ++i) {
+        const Snapshot& r = Snaps[i];
+        if (!r.Thing) continue;
         if (r.Thing->Kind != r.Kind) {
             GiveUp();
             Rebuild();
             return;
         }
-        if (!r.Position->WatchDirty && SnapDiffers(r)) Touched(*r.Position);
+        if (!r.Position->WatchDirty && SnapDiffers(static_cast<int32_t>(i))) Touched(*r.Position);
     }
     Flush();
 }
@@ -374,6 +393,8 @@ void AIWorldIndex::GiveUp() {
     for (size_t i = 0; i < Records.size(); ++i)
         if (!Records[i].Free) Release(static_cast<int32_t>(i));
     Records.clear();
+    Snaps.clear();
+    Filing.clear();
     FreeRecords.clear();
     Dirty.clear();
     DirtySolids.clear();
@@ -737,7 +758,7 @@ bool AIWorldIndex::NoSolidsAlong(const AIPosition& mover, float dX, float dY) {
     FlushSolids(&mover);
     const double region[4] = {swept[0] - margin, swept[1] - margin, swept[2] + margin, swept[3] + margin};
     // A mover that is no solid itself meets none where no solid is filed.
-    if ((mover.Watcher != this || Records[static_cast<size_t>(mover.WatchSlot)].BoxPlace == NoBox) &&
+    if ((mover.Watcher != this || (Filing[static_cast<size_t>(mover.WatchSlot)] & 3) == NoBox) &&
         NoSolidIn(region[0], region[1], region[2], region[3]))
         return true;
     Neighbourhood& n = NeighbourhoodOf(mover);
@@ -755,20 +776,22 @@ bool AIWorldIndex::NoSolidsAlong(const AIPosition& mover, float dX, float dY) {
     return n.Others == 0;
 }
 
+namespace {
+// The bits of cells lo .. hi of one word of a row (0 <= lo <= hi <= 63).
+uint64_t Span(int32_t lo, int32_t hi) { return (~uint64_t{0} >> (63 - hi)) & (~uint64_t{0} << lo); }
+}  // namespace
+
 bool AIWorldIndex::NoSolidIn(double x0, double y0, double x1, double y1) const {
     if (!BigSolids.empty()) return false;
     const int32_t cx0 = CellOf(x0, SolidSide), cy0 = CellOf(y0, SolidSide), cx1 = CellOf(x1, SolidSide),
                   cy1 = CellOf(y1, SolidSide);
-    for (int32_t y = cy0; y <= cy1; ++y) {
-        // A row of cells is two words of bits.
-        const int32_t first = cx0 + SolidSide * y, last = cx1 + SolidSide * y;
-        for (int32_t w = first / 64; w <= last / 64; ++w) {
-            uint64_t bits = SolidBits[static_cast<size_t>(w)];
-            if (w == first / 64) bits &= ~uint64_t{0} << (first % 64);
-            if (w == last / 64) bits &= ~uint64_t{0} >> (63 - last % 64);
-            if (bits != 0) return false;
-        }
-    }
+    // A row of cells is two words of bits: the columns asked of each word, then every row.
+    static_assert(SolidSide == 128);
+    const uint64_t low = cx0 < 64 ? Span(cx0, std::min(cx1, 63)) : 0;
+    const uint64_t high = cx1 >= 64 ? Span(std::max(cx0, 64) - 64, cx1 - 64) : 0;
+    const uint64_t* row = SolidBits.data() + 2 * cy0;
+    for (int32_t y = cy0; y <= cy1; ++y, row += 2)
+        if (((row[0] & low) | (row[1] & high)) != 0) return false;
     return true;
 }
 

@@ -91,8 +91,14 @@ private:
         int32_t Cell = -1;        ///< Present grid cell, Outlier or -1
         int32_t Box[4] = {0, 0, -1, -1};  ///< solid cells: x0, y0, x1, y1 (x1 < x0: not filed)
         uint8_t BoxPlace = 0;     ///< NoBox, InCells or InBig
-        uint32_t Snap[5] = {};    ///< X, Y, SizeX, SizeY, H as bits, for Resync
         bool Free = true;
+    };
+    // What Resync reads of every record every tick, kept apart and small.
+    struct Snapshot {
+        AIPosition* Position = nullptr;
+        AIThing* Thing = nullptr;  ///< null for a free record
+        uint32_t Bits[5] = {};     ///< X, Y, SizeX, SizeY and whether H is finite
+        int32_t Kind = -1;
     };
     struct Entry {
         int64_t Seq;
@@ -124,8 +130,11 @@ private:
     Placement PlaceOf(const Record& r) const;
     void File(int32_t rec);
     void Unfile(int32_t rec);
-    void TakeSnap(Record& r) const;
-    bool SnapDiffers(const Record& r) const;
+    void TakeSnap(int32_t rec);
+    bool SnapDiffers(int32_t rec) const;
+    /// Brings the record's entry in Filing up to date.
+    void Mark(int32_t rec);
+    static constexpr uint8_t IsSolid = 4;  ///< in Filing beside the box's place
     void Rebuild();
     void GiveUp();
     void Detach();
@@ -157,6 +166,8 @@ private:
     AIThingReferenceList* Present;
     AIThingReferenceList* Solids;
     std::vector<Record> Records;
+    std::vector<Snapshot> Snaps;   ///< by record
+    std::vector<uint8_t> Filing;   ///< by record: the box's place, and IsSolid while in Solids
     std::vector<int32_t> FreeRecords;
     // Things told of a move since they were last filed: solids (whose boxes the collisions
     // read) apart from the rest (read only by the searches of Present).
