@@ -83,7 +83,9 @@ AIWorldIndex::AIWorldIndex(AIThingReferenceList& present, AIThingReferenceList& 
     Kinds.resize(KindSlots);
     PresentCells.resize(static_cast<size_t>(KindSlots) * Side * Side);
     SolidCells.resize(static_cast<size_t>(SolidSide) * SolidSide);
-    CellStamps.assign(static_cast<size_t>(SolidSide) * SolidSide, 0);
+    BlockStamps.assign(static_cast<size_t>(Blocks) * Blocks, 0);
+    SolidsInCell.assign(static_cast<size_t>(SolidSide) * SolidSide, 0);
+    SolidBits.assign(static_cast<size_t>(SolidSide) * SolidSide / 64, 0);
     Present->Index = this;
     Solids->Index = this;
     Rebuild();
@@ -112,6 +114,8 @@ int32_t AIWorldIndex::RecordOf(AIThing* thing) {
     } else {
         rec = static_cast<int32_t>(Records.size());
         Records.emplace_back();
+        Snaps.emplace_back();
+        Filing.push_back(0);
     }
     Record& r = Records[static_cast<size_t>(rec)];
     r = Record{};
@@ -119,6 +123,8 @@ int32_t AIWorldIndex::RecordOf(AIThing* thing) {
     r.Thing = thing;
     r.Position = &p;
     r.Kind = thing->Kind;
+    Snaps[static_cast<size_t>(rec)] = Snapshot{&p, thing, {}, thing->Kind};
+    Filing[static_cast<size_t>(rec)] = 0;
     p.Watcher = this;
     p.WatchSlot = rec;
     p.WatchDirty = false;
@@ -133,23 +139,32 @@ void AIWorldIndex::Release(int32_t rec) {
         r.Position->WatchDirty = false;
     }
     r = Record{};
+    Snaps[static_cast<size_t>(rec)] = Snapshot{};
+    Filing[static_cast<size_t>(rec)] = 0;
     FreeRecords.push_back(rec);
 }
 
-void AIWorldIndex::TakeSnap(Record& r) const {
-    const AIPosition& p = *r.Position;
-    r.Snap[0] = Bits(p.X);
-    r.Snap[1] = Bits(p.Y);
-    r.Snap[2] = Bits(p.SizeX);
-    r.Snap[3] = Bits(p.SizeY);
-    r.Snap[4] = Finite(p.H) ? 0 : 1;
+void AIWorldIndex::Mark(int32_t rec) {
+    const Record& r = Records[static_cast<size_t>(rec)];
+    Filing[static_cast<size_t>(rec)] = static_cast<uint8_t>(r.BoxPlace | (r.SolidSeq >= 0 ? IsSolid : 0));
 }
 
-[[gnu::always_inline]] inline bool AIWorldIndex::SnapDiffers(const Record& r) const {
-    const AIPosition& p = *r.Position;
+void AIWorldIndex::TakeSnap(int32_t rec) {
+    Snapshot& s = Snaps[static_cast<size_t>(rec)];
+    const AIPosition& p = *s.Position;
+    s.Bits[0] = Bits(p.X);
+    s.Bits[1] = Bits(p.Y);
+    s.Bits[2] = Bits(p.SizeX);
+    s.Bits[3] = Bits(p.SizeY);
+    s.Bits[4] = Finite(p.H) ? 0 : 1;
+}
+
+[[gnu::always_inline]] inline bool AIWorldIndex::SnapDiffers(int32_t rec) const {
+    const Snapshot& s = Snaps[static_cast<size_t>(rec)];
+    const AIPosition& p = *s.Position;
     // Asked of every filed thing every tick: all five compared at once, without branches.
-    const uint32_t differs = (r.Snap[0] ^ Bits(p.X)) | (r.Snap[1] ^ Bits(p.Y)) | (r.Snap[2] ^ Bits(p.SizeX)) |
-                             (r.Snap[3] ^ Bits(p.SizeY)) | (r.Snap[4] ^ (Finite(p.H) ? 0u : 1u));
+    const uint32_t differs = (s.Bits[0] ^ Bits(p.X)) | (s.Bits[1] ^ Bits(p.Y)) | (s.Bits[2] ^ Bits(p.SizeX)) |
+                             (s.Bits[3] ^ Bits(p.SizeY)) | (s.Bits[4] ^ (Finite(p.H) ? 0u : 1u));
     return differs != 0;
 }
 
@@ -180,7 +195,7 @@ AIWorldIndex::Placement AIWorldIndex::PlaceOf(const Record& r) const {
 
 void AIWorldIndex::File(int32_t rec) {
     Record& r = Records[static_cast<size_t>(rec)];
-    TakeSnap(r);
+    TakeSnap(rec);
     const Placement place = PlaceOf(r);
     r.Cell = place.Cell;
     if (r.Cell == Outlier) Outliers.push_back(rec);
@@ -192,8 +207,14 @@ void AIWorldIndex::File(int32_t rec) {
         InsertInOrder(BigSolids, solid);
     } else if (r.BoxPlace == InCells) {
         for (int32_t y = r.Box[1]; y <= r.Box[3]; ++y)
-            for (int32_t x = r.Box[0]; x <= r.Box[2]; ++x) InsertInOrder(SolidCell(x + SolidSide * y), solid);
+            for (int32_t x = r.Box[0]; x <= r.Box[2]; ++x) {
+                const int32_t cell = x + SolidSide * y;
+                InsertInOrder(SolidCell(cell), solid);
+                if (SolidsInCell[static_cast<size_t>(cell)]++ == 0)
+                    SolidBits[static_cast<size_t>(cell) / 64] |= uint64_t{1} << (cell % 64);
+            }
     }
+    Mark(rec);
     Stamp(r);
 }
 
@@ -205,8 +226,9 @@ void AIWorldIndex::Stamp(const Record& r) {
         BigStamp = Clock;
         return;
     }
-    for (int32_t y = r.Box[1]; y <= r.Box[3]; ++y)
-        for (int32_t x = r.Box[0]; x <= r.Box[2]; ++x) CellStamps[static_cast<size_t>(x + SolidSide * y)] = Clock;
+    for (int32_t y = r.Box[1] / BlockSide; y <= r.Box[3] / BlockSide; ++y)
+        for (int32_t x = r.Box[0] / BlockSide; x <= r.Box[2] / BlockSide; ++x)
+            BlockStamps[static_cast<size_t>(x + Blocks * y)] = Clock;
 }
 
 void AIWorldIndex::Unfile(int32_t rec) {
@@ -218,10 +240,16 @@ void AIWorldIndex::Unfile(int32_t rec) {
         TakeOutInOrder(BigSolids, r.SolidSeq);
     } else if (r.BoxPlace == InCells) {
         for (int32_t y = r.Box[1]; y <= r.Box[3]; ++y)
-            for (int32_t x = r.Box[0]; x <= r.Box[2]; ++x) TakeOutInOrder(SolidCell(x + SolidSide * y), r.SolidSeq);
+            for (int32_t x = r.Box[0]; x <= r.Box[2]; ++x) {
+                const int32_t cell = x + SolidSide * y;
+                TakeOutInOrder(SolidCell(cell), r.SolidSeq);
+                if (--SolidsInCell[static_cast<size_t>(cell)] == 0)
+                    SolidBits[static_cast<size_t>(cell) / 64] &= ~(uint64_t{1} << (cell % 64));
+            }
     }
     Stamp(r);
     r.BoxPlace = NoBox;
+    Mark(rec);
 }
 
 // ------------------------------------------------------------ notices from lists and positions
@@ -244,6 +272,8 @@ void AIWorldIndex::Added(const AIThingReferenceList& list, AIThing* thing) {
         if (r.SolidSeq >= 0) return GiveUp();
         Unfile(rec);
         r.SolidSeq = NextSolidSeq++;
+        // Told of a move while it was no solid: the collisions must see it filed afresh.
+        if (r.Position->WatchDirty) DirtySolids.push_back(rec);
     }
     File(rec);
 }
@@ -266,6 +296,7 @@ void AIWorldIndex::Removed(const AIThingReferenceList& list, AIThing* thing) {
     } else {
         if (r.SolidSeq < 0) return GiveUp();
         r.SolidSeq = -1;
+        Mark(rec);
     }
     if (r.PresentSeq < 0 && r.SolidSeq < 0) Release(rec);
     else File(rec);
@@ -278,7 +309,8 @@ void AIWorldIndex::Cleared(const AIThingReferenceList&) {
 
 void AIWorldIndex::Touched(AIPosition& position) {
     position.WatchDirty = true;
-    Dirty.push_back(position.WatchSlot);
+    const int32_t rec = position.WatchSlot;
+    (Filing[static_cast<size_t>(rec)] & IsSolid ? DirtySolids : Dirty).push_back(rec);
     ++Changes;
 }
 
@@ -286,34 +318,48 @@ void AIWorldIndex::Forgotten(AIPosition& position) {
     // The thing is freed while a list still names it: nothing the index could answer for.
     position.Watcher = nullptr;
     const int32_t rec = position.WatchSlot;
-    if (rec >= 0 && rec < static_cast<int32_t>(Records.size())) Records[static_cast<size_t>(rec)].Position = nullptr;
+    if (rec >= 0 && rec < static_cast<int32_t>(Records.size())) {
+        Records[static_cast<size_t>(rec)].Position = nullptr;
+        Snaps[static_cast<size_t>(rec)].Position = nullptr;
+    }
     GiveUp();
 }
 
-void AIWorldIndex::Flush(const AIPosition* except) {
-    if (Dirty.empty()) return;
+void AIWorldIndex::Flush() {
+    if (!DirtySolids.empty()) FlushList(DirtySolids, nullptr);
+    if (!Dirty.empty()) FlushList(Dirty, nullptr);
+}
+
+// Only the mover moves while it travels, so the other solids are filed where they stand.
+[[gnu::always_inline]] inline void AIWorldIndex::FlushSolids(const AIPosition* except) {
+    if (!DirtySolids.empty() &&
+        !(DirtySolids.size() == 1 && except->Watcher == this && DirtySolids[0] == except->WatchSlot))
+        FlushList(DirtySolids, except);
+}
+
+void AIWorldIndex::FlushList(std::vector<int32_t>& dirty, const AIPosition* except) {
     size_t kept = 0;
-    for (size_t i = 0; i < Dirty.size(); ++i) {
-        const int32_t rec = Dirty[i];
+    for (size_t i = 0; i < dirty.size(); ++i) {
+        const int32_t rec = dirty[i];
         Record& r = Records[static_cast<size_t>(rec)];
         if (r.Free || !r.Position) continue;
         if (r.Position == except) {
-            Dirty[kept++] = rec;
+            dirty[kept++] = rec;
             continue;
         }
         r.Position->WatchDirty = false;
-        if (!SnapDiffers(r)) continue;
+        if (!SnapDiffers(rec)) continue;
         // Most moves stay within their cells: only the snapshot is new then.
         const Placement place = PlaceOf(r);
         if (place.Cell == r.Cell && place.BoxPlace == r.BoxPlace &&
             (place.BoxPlace != InCells || std::equal(place.Box, place.Box + 4, r.Box))) {
-            TakeSnap(r);
+            TakeSnap(rec);
             continue;
         }
         Unfile(rec);
         File(rec);
     }
-    Dirty.resize(kept);
+    dirty.resize(kept);
 }
 
 bool AIWorldIndex::Serves(const AIThingReferenceList& list) {
@@ -330,15 +376,15 @@ void AIWorldIndex::Resync() {
     // A small world is answered by the plain scans; the index catches up when it is asked again.
     Stale = Present->Count() < FewThings;
     if (Stale) return;
-    for (size_t i = 0; i < Records.size(); ++i) {
-        Record& r = Records[i];
-        if (r.Free) continue;
+    for (size_t i = 0; i < Snaps.size(); ++i) {
+        const Snapshot& r = Snaps[i];
+        if (!r.Thing) continue;
         if (r.Thing->Kind != r.Kind) {
             GiveUp();
             Rebuild();
             return;
         }
-        if (!r.Position->WatchDirty && SnapDiffers(r)) Touched(*r.Position);
+        if (!r.Position->WatchDirty && SnapDiffers(static_cast<int32_t>(i))) Touched(*r.Position);
     }
     Flush();
 }
@@ -347,8 +393,13 @@ void AIWorldIndex::GiveUp() {
     for (size_t i = 0; i < Records.size(); ++i)
         if (!Records[i].Free) Release(static_cast<int32_t>(i));
     Records.clear();
+    Snaps.clear();
+    Filing.clear();
     FreeRecords.clear();
     Dirty.clear();
+    DirtySolids.clear();
+    std::fill(SolidsInCell.begin(), SolidsInCell.end(), 0);
+    std::fill(SolidBits.begin(), SolidBits.end(), 0);
     for (auto& k : Kinds) k.clear();
     for (auto& c : PresentCells) c.clear();
     for (auto& c : SolidCells) c.clear();
@@ -644,9 +695,9 @@ bool AIWorldIndex::Current(Neighbourhood& n, const float box[4]) {
     if (n.Stamp == 0 || !Inside(box, n.Box)) return false;
     if (n.Stamp == Clock) return true;
     if (BigStamp > n.Stamp) return false;
-    for (int32_t y = n.Cells[1]; y <= n.Cells[3]; ++y)
-        for (int32_t x = n.Cells[0]; x <= n.Cells[2]; ++x)
-            if (CellStamps[static_cast<size_t>(x + SolidSide * y)] > n.Stamp) return false;
+    for (int32_t y = n.Blocks[1]; y <= n.Blocks[3]; ++y)
+        for (int32_t x = n.Blocks[0]; x <= n.Blocks[2]; ++x)
+            if (BlockStamps[static_cast<size_t>(x + Blocks * y)] > n.Stamp) return false;
     // Nothing near has changed since it was gathered: it is what a gathering now would give.
     n.Stamp = Clock;
     return true;
@@ -658,9 +709,7 @@ void AIWorldIndex::Collide(AIPosition& mover, float dX, float dY, float dH) {
         mover.CollideFrom(0, dX, dY, dH);
         return;
     }
-    // Only the mover moves while it travels, so the other solids are filed where they stand.
-    if (!Dirty.empty() && !(Dirty.size() == 1 && mover.Watcher == this && Dirty[0] == mover.WatchSlot))
-        Flush(&mover);
+    FlushSolids(&mover);
     Neighbourhood& n = NeighbourhoodOf(mover);
     if (!Current(n, box)) {
         // A region around the mover wide enough for the rest of its travel, most of the time.
@@ -670,11 +719,13 @@ void AIWorldIndex::Collide(AIPosition& mover, float dX, float dY, float dH) {
     }
     // The mover's height ends, read again after every push-back (nothing else moves meanwhile).
     float minH = mover.MinH(), maxH = mover.MaxH();
-    const Entry* const end = n.Solids.data() + n.Solids.size();
-    for (const Entry* e = n.Solids.data(); e != end; ++e) {
-        AIPosition& other = *e->Position;
-        // Stacked solids part mostly by height: that axis of the box test is asked first.
+    AIPosition* const* const end = n.Solids.data() + n.Solids.size();
+    for (AIPosition* const* e = n.Solids.data(); e != end; ++e) {
+        AIPosition& other = **e;
+        // Stacked solids part mostly by height: that axis of the box test is asked first, and a
+        // solid wholly above or below the mover is passed over at once.
         const float otherMinH = other.MinH(), otherMaxH = other.MaxH();
+        if (maxH < otherMinH || minH > otherMaxH) continue;
         const bool meetH = (maxH >= otherMinH && maxH <= otherMaxH) || (minH >= otherMinH && minH <= otherMaxH);
         if (!meetH || &other == &mover) continue;
         if (!mover.Overlaps(other)) continue;
@@ -683,7 +734,7 @@ void AIWorldIndex::Collide(AIPosition& mover, float dX, float dY, float dH) {
         mover.Velocity->AddComponents(-1.5f * dX, -1.5f * dY, -1.5f * dH);
         if (!FiniteBox(mover, box) || !Inside(box, n.Box)) {
             // Pushed back out of the region: the rest of the list is tested plainly.
-            const int32_t next = Solids->IndexOf(Records[static_cast<size_t>(e->Rec)].Thing) + 1;
+            const int32_t next = Solids->IndexOf(Records[static_cast<size_t>(other.WatchSlot)].Thing) + 1;
             mover.CollideFrom(next, dX, dY, dH);
             return;
         }
@@ -704,10 +755,13 @@ bool AIWorldIndex::NoSolidsAlong(const AIPosition& mover, float dX, float dY) {
     swept[dX < 0 ? 0 : 2] += dX;
     swept[dY < 0 ? 1 : 3] += dY;
     if (!Finite(swept[0]) || !Finite(swept[1]) || !Finite(swept[2]) || !Finite(swept[3])) return false;
-    if (!Dirty.empty() && !(Dirty.size() == 1 && mover.Watcher == this && Dirty[0] == mover.WatchSlot))
-        Flush(&mover);
-    Neighbourhood& n = NeighbourhoodOf(mover);
+    FlushSolids(&mover);
     const double region[4] = {swept[0] - margin, swept[1] - margin, swept[2] + margin, swept[3] + margin};
+    // A mover that is no solid itself meets none where no solid is filed.
+    if ((mover.Watcher != this || (Filing[static_cast<size_t>(mover.WatchSlot)] & 3) == NoBox) &&
+        NoSolidIn(region[0], region[1], region[2], region[3]))
+        return true;
+    Neighbourhood& n = NeighbourhoodOf(mover);
     const bool covered = region[0] >= n.Box[0] && region[1] >= n.Box[1] && region[2] <= n.Box[2] &&
                          region[3] <= n.Box[3];
     if (!covered || !Current(n, box)) {
@@ -717,28 +771,48 @@ bool AIWorldIndex::NoSolidsAlong(const AIPosition& mover, float dX, float dY) {
     } else if (n.Mover != &mover) {
         n.Mover = &mover;
         n.Others = 0;
-        for (const Entry& e : n.Solids) n.Others += e.Position != &mover;
+        for (const AIPosition* e : n.Solids) n.Others += e != &mover;
     }
     return n.Others == 0;
 }
 
+namespace {
+// The bits of cells lo .. hi of one word of a row (0 <= lo <= hi <= 63).
+uint64_t Span(int32_t lo, int32_t hi) { return (~uint64_t{0} >> (63 - hi)) & (~uint64_t{0} << lo); }
+}  // namespace
+
+bool AIWorldIndex::NoSolidIn(double x0, double y0, double x1, double y1) const {
+    if (!BigSolids.empty()) return false;
+    const int32_t cx0 = CellOf(x0, SolidSide), cy0 = CellOf(y0, SolidSide), cx1 = CellOf(x1, SolidSide),
+                  cy1 = CellOf(y1, SolidSide);
+    // A row of cells is two words of bits: the columns asked of each word, then every row.
+    static_assert(SolidSide == 128);
+    const uint64_t low = cx0 < 64 ? Span(cx0, std::min(cx1, 63)) : 0;
+    const uint64_t high = cx1 >= 64 ? Span(std::max(cx0, 64) - 64, cx1 - 64) : 0;
+    const uint64_t* row = SolidBits.data() + 2 * cy0;
+    for (int32_t y = cy0; y <= cy1; ++y, row += 2)
+        if (((row[0] & low) | (row[1] & high)) != 0) return false;
+    return true;
+}
+
 void AIWorldIndex::Gather(Neighbourhood& n, const AIPosition& mover, const double region[4]) {
     std::copy(region, region + 4, n.Box);
-    n.Cells[0] = CellOf(n.Box[0], SolidSide);
-    n.Cells[1] = CellOf(n.Box[1], SolidSide);
-    n.Cells[2] = CellOf(n.Box[2], SolidSide);
-    n.Cells[3] = CellOf(n.Box[3], SolidSide);
-    GatherSolids(n.Box[0], n.Box[1], n.Box[2], n.Box[3], n.Solids);
+    for (int i = 0; i < 4; ++i) n.Blocks[i] = static_cast<int16_t>(CellOf(n.Box[i], SolidSide) / BlockSide);
+    GatherSolids(n.Box[0], n.Box[1], n.Box[2], n.Box[3], Scratch);
+    n.Solids.clear();
+    n.Others = 0;
+    for (const Entry& e : Scratch) {
+        n.Solids.push_back(e.Position);
+        n.Others += e.Position != &mover;
+    }
     n.Stamp = Clock;
     n.Mover = &mover;
-    n.Others = 0;
-    for (const Entry& e : n.Solids) n.Others += e.Position != &mover;
 }
 
 bool AIWorldIndex::OverlapsAnySolid(const AIPosition& position) {
     float box[4];
     if (!FiniteBox(position, box)) return position.OverlapsAnySolidPlain();
-    Flush();
+    FlushSolids(&position);
     GatherSolids(box[0], box[1], box[2], box[3], Scratch);
     for (const Entry& e : Scratch) {
         const AIPosition& other = *Records[static_cast<size_t>(e.Rec)].Position;

@@ -91,8 +91,14 @@ private:
         int32_t Cell = -1;        ///< Present grid cell, Outlier or -1
         int32_t Box[4] = {0, 0, -1, -1};  ///< solid cells: x0, y0, x1, y1 (x1 < x0: not filed)
         uint8_t BoxPlace = 0;     ///< NoBox, InCells or InBig
-        uint32_t Snap[5] = {};    ///< X, Y, SizeX, SizeY, H as bits, for Resync
         bool Free = true;
+    };
+    // What Resync reads of every record every tick, kept apart and small.
+    struct Snapshot {
+        AIPosition* Position = nullptr;
+        AIThing* Thing = nullptr;  ///< null for a free record
+        uint32_t Bits[5] = {};     ///< X, Y, SizeX, SizeY and whether H is finite
+        int32_t Kind = -1;
     };
     struct Entry {
         int64_t Seq;
@@ -110,7 +116,12 @@ private:
 
     int32_t RecordOf(AIThing* thing);
     void Release(int32_t rec);
-    void Flush(const AIPosition* except = nullptr);
+    /// Files afresh the things told of a move: every one, or only the solids (all but one).
+    void Flush();
+    void FlushSolids(const AIPosition* except);
+    void FlushList(std::vector<int32_t>& dirty, const AIPosition* except);
+    /// True when no solid is filed in any cell of the region nor kept aside.
+    bool NoSolidIn(double x0, double y0, double x1, double y1) const;
     struct Placement {
         int32_t Cell = -1;
         int32_t Box[4] = {0, 0, -1, -1};
@@ -119,8 +130,11 @@ private:
     Placement PlaceOf(const Record& r) const;
     void File(int32_t rec);
     void Unfile(int32_t rec);
-    void TakeSnap(Record& r) const;
-    bool SnapDiffers(const Record& r) const;
+    void TakeSnap(int32_t rec);
+    bool SnapDiffers(int32_t rec) const;
+    /// Brings the record's entry in Filing up to date.
+    void Mark(int32_t rec);
+    static constexpr uint8_t IsSolid = 4;  ///< in Filing beside the box's place
     void Rebuild();
     void GiveUp();
     void Detach();
@@ -138,11 +152,11 @@ private:
     // been filed anew in their cells and the mover stays within the region.
     struct Neighbourhood {
         double Box[4] = {0, 0, 0, 0};
-        int32_t Cells[4] = {0, 0, -1, -1};
+        int16_t Blocks[4] = {0, 0, -1, -1};  ///< the blocks of stamps over its cells
+        uint32_t Others = 0;                  ///< the solids in it other than the mover
         uint64_t Stamp = 0;  ///< the clock when it was last known to be current; 0: never
-        std::vector<Entry> Solids;
         const AIPosition* Mover = nullptr;  ///< whose neighbourhood it is
-        size_t Others = 0;                  ///< the solids in it other than the mover
+        std::vector<AIPosition*> Solids;    ///< in list order
     };
     Neighbourhood& NeighbourhoodOf(const AIPosition& mover);
     bool Current(Neighbourhood& n, const float box[4]);
@@ -152,13 +166,20 @@ private:
     AIThingReferenceList* Present;
     AIThingReferenceList* Solids;
     std::vector<Record> Records;
+    std::vector<Snapshot> Snaps;   ///< by record
+    std::vector<uint8_t> Filing;   ///< by record: the box's place, and IsSolid while in Solids
     std::vector<int32_t> FreeRecords;
+    // Things told of a move since they were last filed: solids (whose boxes the collisions
+    // read) apart from the rest (read only by the searches of Present).
+    std::vector<int32_t> DirtySolids;
     std::vector<int32_t> Dirty;
     std::vector<std::vector<Entry>> Kinds;
     std::vector<std::vector<int32_t>> PresentCells;
     std::vector<int32_t> Outliers;
     std::vector<std::vector<Entry>> SolidCells;  ///< each in list order
     std::vector<Entry> BigSolids;                ///< in list order
+    std::vector<uint16_t> SolidsInCell;          ///< how many solids each cell files
+    std::vector<uint64_t> SolidBits;             ///< a bit per cell: some solid is filed there
     int64_t NextPresentSeq = 0;
     int64_t NextSolidSeq = 0;
     uint64_t Changes = 0;       ///< grows with every change of a list or a place
@@ -166,7 +187,11 @@ private:
     bool Stale = false;  ///< Resync was put off while the world was small
 
     uint64_t Clock = 1;                 ///< ticks on whenever a solid is filed or unfiled
-    std::vector<uint64_t> CellStamps;   ///< the clock when a cell's solids last changed
+    /// The clock when the solids of a block of cells last changed (a block is BlockSide cells
+    /// across, so that a neighbourhood is checked against a few of them).
+    static constexpr int32_t BlockSide = 4;
+    static constexpr int32_t Blocks = SolidSide / BlockSide;
+    std::vector<uint64_t> BlockStamps;
     uint64_t BigStamp = 0;              ///< the same for the solids kept aside
     std::vector<Neighbourhood> Neighbourhoods;  ///< by record
     Neighbourhood Spare;                ///< for a mover the index does not file

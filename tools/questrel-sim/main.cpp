@@ -312,7 +312,17 @@ std::string Real(float value) {
     return text;
 }
 
-std::string PlaceJson(const AIPosition& p) { return "[" + Real(p.X) + "," + Real(p.Y) + "," + Real(p.H) + "]"; }
+// The JSON is built by appending only: GCC 12 at -O3 warns falsely (-Wrestrict) about a literal
+// put in front of a string.
+std::string PlaceJson(const AIPosition& p) {
+    std::string json = "[";
+    json += Real(p.X);
+    json += ',';
+    json += Real(p.Y);
+    json += ',';
+    json += Real(p.H);
+    return json += ']';
+}
 
 void LogArrivals(const AIThingList& list, int32_t tick, RunLog& log) {
     for (int32_t i = 0; i < list.Arrived->Count(); ++i) {
@@ -324,10 +334,16 @@ void LogArrivals(const AIThingList& list, int32_t tick, RunLog& log) {
         if (vibe->SoundIndex != 23) continue;
         std::string balls;
         for (int32_t j = 0; j < list.Present->Count(); ++j)
-            if (list.Present->Thing(j)->Kind == tkBall)
-                balls += (balls.empty() ? "" : ",") + PlaceJson(*list.Present->Thing(j)->Position);
-        log.Goals += std::string(log.Goals.empty() ? "" : ",") + "{\"tick\":" + std::to_string(tick) +
-                     ",\"balls\":[" + balls + "]}";
+            if (list.Present->Thing(j)->Kind == tkBall) {
+                if (!balls.empty()) balls += ',';
+                balls += PlaceJson(*list.Present->Thing(j)->Position);
+            }
+        if (!log.Goals.empty()) log.Goals += ',';
+        log.Goals += "{\"tick\":";
+        log.Goals += std::to_string(tick);
+        log.Goals += ",\"balls\":[";
+        log.Goals += balls;
+        log.Goals += "]}";
     }
 }
 
@@ -376,7 +392,10 @@ std::string CountsJson(const AIThingList& list) {
     for (ThingKind k = 0; k <= tkLastKind; ++k) {
         if (*KindName(k) == '\0' || list.Counts[k] == 0) continue;
         if (!first) json += ",";
-        json += "\"" + std::string(KindName(k)) + "\":" + std::to_string(list.Counts[k]);
+        json += '"';
+        json += KindName(k);
+        json += "\":";
+        json += std::to_string(list.Counts[k]);
         first = false;
     }
     return json + "}";
