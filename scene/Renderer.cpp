@@ -205,6 +205,39 @@ void main()
 }
 )";
 
+// Most particles are drawn as points: a software GL sets up a point as one square, cheaper than
+// any triangle, and the square wastes less than the triangle round the same glow. A particle
+// seen larger than the largest point, or reaching over the picture's edge (a point is dropped
+// whole when its middle leaves the picture), is drawn as a triangle instead.
+const char* PointVertex = R"(#version 330 core
+layout(location = 1) in vec4 aPosSize;
+layout(location = 2) in vec4 aColour;
+uniform mat4 uView;
+uniform mat4 uProj;
+uniform float uPixels;
+flat out vec4 vColour;
+void main()
+{
+    vec4 eye = uView * vec4(aPosSize.xyz, 1.0);
+    gl_PointSize = aPosSize.w * uPixels / -eye.z;
+    vColour = aColour;
+    gl_Position = uProj * eye;
+}
+)";
+
+const char* PointFragment = R"(#version 330 core
+flat in vec4 vColour;
+out vec4 fragColor;
+void main()
+{
+    vec2 c = gl_PointCoord * 2.0 - 1.0;
+    float r = dot(c, c);
+    if (r > 1.0) discard;
+    float glow = (1.0 - r) * vColour.a;
+    fragColor = vec4(vColour.rgb * glow, 1.0);
+}
+)";
+
 struct TInstance {
     float M[16];
     float Ambient[4];
@@ -343,6 +376,8 @@ struct TRenderer::TState {
     GLuint Shadow = 0;
     GLuint Sky = 0;
     GLuint Particle = 0;
+    GLuint Point = 0;
+    float MaxPointSize = 1.0f;
     struct {
         GLint ViewProj, Shadow, Colour;
     } ShadowU{};
@@ -352,6 +387,9 @@ struct TRenderer::TState {
     struct {
         GLint View, Proj;
     } PartU{};
+    struct {
+        GLint View, Proj, Pixels;
+    } PointU{};
     TGeometry Cube, Sphere, Plane;
     GLuint InstanceVbo = 0;
     std::size_t InstanceBytes = 0;
@@ -359,7 +397,7 @@ struct TRenderer::TState {
     // A particle is one triangle round its round glow, not an instance of a quad: a software GL
     // pays for every primitive and every instance it sets up about as much as for its pixels.
     GLuint ParticleVao = 0, ParticleVbo = 0;
-    std::size_t ParticleRoom = 0;  // particles the vertex buffer holds
+    std::size_t ParticleRoom = 0;  // vertices the particle buffer holds
     std::map<const TMeshData*, TGeometry> Meshes;
     std::map<const TImage*, TTexture> Textures;
     TTarget Offscreen;
@@ -373,7 +411,7 @@ struct TRenderer::TState {
     std::vector<float> SkyVertices;
     std::vector<TInstance> Instances;
     std::vector<TBatch> ShadowPlaneBatches, Opaque, Transparent, Additive;
-    std::vector<float> ParticleData;
+    std::vector<float> ParticleData, ParticleTriangles;
     std::vector<TWalk> Walk;
 };
 
@@ -822,7 +860,8 @@ bool TRenderer::Initialize(std::string& error)
     S->Shadow = linked ? Link(*this, ShadowVertex, ShadowFragment, "shadow", error) : 0;
     S->Sky = S->Shadow ? Link(*this, SkyVertex, SkyFragment, "sky", error) : 0;
     S->Particle = S->Sky ? Link(*this, ParticleVertex, ParticleFragment, "particle", error) : 0;
-    if (!S->Particle) {
+    S->Point = S->Particle ? Link(*this, PointVertex, PointFragment, "point particle", error) : 0;
+    if (!S->Point) {
         Release();
         return false;
     }
@@ -831,6 +870,11 @@ bool TRenderer::Initialize(std::string& error)
     S->SkyU = {glGetUniformLocation(S->Sky, "uProj"), glGetUniformLocation(S->Sky, "uRot"),
                glGetUniformLocation(S->Sky, "uDistance")};
     S->PartU = {glGetUniformLocation(S->Particle, "uView"), glGetUniformLocation(S->Particle, "uProj")};
+    S->PointU = {glGetUniformLocation(S->Point, "uView"), glGetUniformLocation(S->Point, "uProj"),
+                 glGetUniformLocation(S->Point, "uPixels")};
+    GLfloat pointSizes[2] = {1.0f, 1.0f};
+    glGetFloatv(GL_POINT_SIZE_RANGE, pointSizes);
+    S->MaxPointSize = std::max(1.0f, pointSizes[1]);
 
     glGenBuffers(1, &S->InstanceVbo);
     auto upload = [&](TGeometry& g, TVertexData d) {
@@ -888,7 +932,7 @@ void TRenderer::Release()
     };
     const bool anyProgram = std::any_of(S->Surfaces.begin(), S->Surfaces.end(),
                                         [](const TSurfaceProgram& p) { return p.Id != 0; });
-    if (Ready_ || anyProgram || S->Shadow || S->Sky || S->Particle) {
+    if (Ready_ || anyProgram || S->Shadow || S->Sky || S->Particle || S->Point) {
         freeGeometry(S->Cube);
         freeGeometry(S->Sphere);
         freeGeometry(S->Plane);
@@ -906,6 +950,7 @@ void TRenderer::Release()
         if (S->Shadow) glDeleteProgram(S->Shadow);
         if (S->Sky) glDeleteProgram(S->Sky);
         if (S->Particle) glDeleteProgram(S->Particle);
+        if (S->Point) glDeleteProgram(S->Point);
     }
     S = std::make_unique<TState>();
     Ready_ = false;
@@ -952,7 +997,10 @@ unsigned TRenderer::TextureFor(const std::shared_ptr<const TImage>& image)
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, image->Width, image->Height, 0, GL_RGB, GL_UNSIGNED_BYTE, flipped.data());
     glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    // A texture seen small is read from the nearest of its smaller copies rather than blended
+    // from the two nearest: a software GL pays for every texel it reads, and the blend changes
+    // the picture by less than one step of colour on average.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -1560,7 +1608,7 @@ void TRenderer::RenderTile(TScene& scene, int fullWidth, int fullHeight, int x0,
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     for (const TBatch& b : s.Additive) drawBatch(b, true);
 
-    DrawParticles(scene, view, proj);
+    DrawParticles(scene, view, proj, pixelsAtUnitDepth, w, h);
 
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -1570,43 +1618,77 @@ void TRenderer::RenderTile(TScene& scene, int fullWidth, int fullHeight, int x0,
     glUseProgram(0);
 }
 
-void TRenderer::DrawParticles(TScene& scene, const glm::mat4& view, const glm::mat4& proj)
+void TRenderer::DrawParticles(TScene& scene, const glm::mat4& view, const glm::mat4& proj, float pixelsAtUnitDepth,
+                              int width, int height)
 {
     TState& s = *S;
-    s.ParticleData.clear();
+    // Points first, one vertex each, then triangles, three vertices each; 10 floats a vertex.
+    std::vector<float>& points = s.ParticleData;
+    std::vector<float>& triangles = s.ParticleTriangles;
+    points.clear();
+    triangles.clear();
+    const glm::mat4 clip = proj * view;
     for (const TFireManager* m : scene.FireManagers()) {
         for (const TFireManager::TParticle& p : m->Particles()) {
             const float t = p.Life > 0.0f ? std::clamp(p.Age / p.Life, 0.0f, 1.0f) : 1.0f;
             const glm::vec4 c = m->InnerColor + (m->OuterColor - m->InnerColor) * t;
+            // The glow's diameter on the picture, and whether all of it lies inside the picture.
+            const float depth = -(view * glm::vec4(p.Position, 1.0f)).z;
+            const glm::vec4 at = clip * glm::vec4(p.Position, 1.0f);
+            bool point = depth > 0.0f && at.w > 0.0f;
+            if (point) {
+                const float pixels = m->ParticleSize * pixelsAtUnitDepth / depth;
+                point = pixels <= s.MaxPointSize && std::abs(at.x / at.w) + pixels / static_cast<float>(width) <= 1.0f
+                    && std::abs(at.y / at.w) + pixels / static_cast<float>(height) <= 1.0f && std::abs(at.z) <= at.w;
+            }
+            if (point) {
+                points.insert(points.end(), {p.Position.x, p.Position.y, p.Position.z, m->ParticleSize, c.r, c.g, c.b,
+                                             c.a, 0.0f, 0.0f});
+                continue;
+            }
             // The glow is a disc of diameter ParticleSize; this triangle is the smallest that holds it.
             for (const auto& [x, y] : {std::pair{0.0f, 1.0f}, {-0.8660254f, -0.5f}, {0.8660254f, -0.5f}})
-                s.ParticleData.insert(s.ParticleData.end(), {p.Position.x, p.Position.y, p.Position.z, m->ParticleSize,
-                                                             c.r, c.g, c.b, c.a, x, y});
+                triangles.insert(triangles.end(), {p.Position.x, p.Position.y, p.Position.z, m->ParticleSize, c.r, c.g,
+                                                   c.b, c.a, x, y});
         }
     }
-    const std::size_t count = s.ParticleData.size() / 30;
-    if (count == 0) return;
-    glUseProgram(s.Particle);
-    glUniformMatrix4fv(s.PartU.View, 1, GL_FALSE, glm::value_ptr(view));
-    glUniformMatrix4fv(s.PartU.Proj, 1, GL_FALSE, glm::value_ptr(proj));
+    const std::size_t pointCount = points.size() / 10;
+    const std::size_t triangleCount = triangles.size() / 30;
+    if (pointCount + triangleCount == 0) return;
+    points.insert(points.end(), triangles.begin(), triangles.end());
     glBindVertexArray(s.ParticleVao);
     glBindBuffer(GL_ARRAY_BUFFER, s.ParticleVbo);
     // The buffer only grows: a fresh store every frame costs more than the copy into the old one.
-    if (count > s.ParticleRoom) {
-        s.ParticleRoom = std::max(count + count / 2, std::size_t{256});
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.ParticleRoom * 30 * sizeof(float)), nullptr,
+    const std::size_t vertices = points.size() / 10;
+    if (vertices > s.ParticleRoom) {
+        s.ParticleRoom = std::max(vertices + vertices / 2, std::size_t{768});
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.ParticleRoom * 10 * sizeof(float)), nullptr,
                      GL_DYNAMIC_DRAW);
     }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(s.ParticleData.size() * sizeof(float)),
-                    s.ParticleData.data());
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(points.size() * sizeof(float)), points.data());
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(count * 3));
-    ++Stats_.DrawCalls;
-    Stats_.Particles += static_cast<int>(count);
+    if (pointCount > 0) {
+        glUseProgram(s.Point);
+        glUniformMatrix4fv(s.PointU.View, 1, GL_FALSE, glm::value_ptr(view));
+        glUniformMatrix4fv(s.PointU.Proj, 1, GL_FALSE, glm::value_ptr(proj));
+        glUniform1f(s.PointU.Pixels, pixelsAtUnitDepth);
+        glEnable(GL_PROGRAM_POINT_SIZE);
+        glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(pointCount));
+        glDisable(GL_PROGRAM_POINT_SIZE);
+        ++Stats_.DrawCalls;
+    }
+    if (triangleCount > 0) {
+        glUseProgram(s.Particle);
+        glUniformMatrix4fv(s.PartU.View, 1, GL_FALSE, glm::value_ptr(view));
+        glUniformMatrix4fv(s.PartU.Proj, 1, GL_FALSE, glm::value_ptr(proj));
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(pointCount), static_cast<GLsizei>(triangleCount * 3));
+        ++Stats_.DrawCalls;
+    }
+    Stats_.Particles += static_cast<int>(pointCount + triangleCount);
 }
 
 // --- targets ----------------------------------------------------------------------------------

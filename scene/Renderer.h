@@ -52,7 +52,9 @@ private:
     /// Walks the tree into draw items; pixelsAtUnitDepth is the picture height of one unit seen
     /// one unit away, for choosing levels of detail.
     void Collect(TScene& scene, const glm::mat4& view, float pixelsAtUnitDepth);
-    void DrawParticles(TScene& scene, const glm::mat4& view, const glm::mat4& proj);
+    /// Draws the fire particles; width and height are the target's, pixelsAtUnitDepth as for Collect.
+    void DrawParticles(TScene& scene, const glm::mat4& view, const glm::mat4& proj, float pixelsAtUnitDepth,
+                       int width, int height);
     bool EnsureTarget(TTarget& target, int w, int h, std::string& error);
     void FreeTarget(TTarget& target);
     TGeometry* MeshGeometry(const std::shared_ptr<const TMeshData>& mesh);

@@ -7,6 +7,9 @@
 
 #include <glm/geometric.hpp>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 struct FireFixture : SceneFixture {
@@ -90,6 +93,39 @@ TEST_F(FireFixture, FireAddsLightToThePicture)
     EXPECT_EQ(c.R, 255);
     EXPECT_GT(c.G, 128) << "three halves of green add up";
     EXPECT_EQ(Renderer.LastStats().Particles, 3);
+}
+
+// The camera looks at the origin from 14.1 away; one unit across there is 1.25 x the picture's
+// height / 14.1 pixels. A glow keeps its whole disc however it is drawn: when it is too large to
+// be drawn as one point, and when its middle lies just outside the picture but its edge inside.
+TEST_F(FireFixture, AGlowKeepsItsWholeDiscWhenHugeOrReachingInOverTheEdge)
+{
+    const struct {
+        const char* What;
+        int Side;            // of the square picture
+        float Size;          // the glow's diameter in scene units
+        std::vector<float> Xs;  // where the glows are, along the picture's width
+        std::vector<std::pair<int, int>> Lit;
+    } cases[] = {
+        // About 815 pixels across: the corners, 181 pixels from the middle, are well inside.
+        {"larger than the largest point", 256, 36.0f, {0.0f}, {{0, 0}, {255, 255}, {0, 255}}},
+        // 32 pixels across, the middles 4 pixels beyond the left and the right edge.
+        {"middles just outside the picture", 64, 5.66f, {-6.36f, 6.36f}, {{0, 32}, {63, 32}}},
+    };
+    Manager.InnerColor = Manager.OuterColor = {1, 0.5f, 0, 1};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        Manager.Advance(10.0);   // the last case's glows die
+        ASSERT_TRUE(Manager.Particles().empty());
+        Manager.ParticleSize = c.Size;
+        for (float x : c.Xs) {
+            Host->Position = {x, 0, 0};
+            Manager.IsotropicExplosion(0, 0, 1, 1);
+        }
+        const TImage image = Render(c.Side, c.Side);
+        for (const auto& [x, y] : c.Lit) EXPECT_GT(PixelAt(image, x, y).R, 100) << "at " << x << ", " << y;
+        EXPECT_EQ(Renderer.LastStats().Particles, static_cast<int>(c.Xs.size()));
+    }
 }
 
 TEST(Cadencer, ProgressHookCannotReenterItself)
