@@ -2,7 +2,8 @@
 // with the shipped models and textures, drawn off-screen at 1280 x 720.
 //
 // Run under a display (xvfb-run -a -s '-screen 0 1280x800x24' build/questrel_render_bench).
-// The figure to read is the median of the repetitions.
+// The figure to read is the median of the repetitions. With --picture FILE it measures nothing
+// and writes the frame it would draw as a 24-bit BMP file instead, to compare pictures by.
 
 #include "frontend/fAssets.h"
 #include "frontend/fMirror.h"
@@ -146,6 +147,15 @@ int main(int argc, char** argv)
 {
     SetDefaultSceneFormat();
     QGuiApplication application(argc, argv);
+    if (argc == 3 && std::string(argv[1]) == "--picture") {
+        TFullWorld world;
+        std::string error = world.Error;
+        if (!world.Ready || !world.Renderer.RenderToBmpFile(*world.Scene, argv[2], 1280, 720, error)) {
+            std::fprintf(stderr, "questrel_render_bench: %s\n", error.c_str());
+            return 1;
+        }
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     {
         TFullWorld world;

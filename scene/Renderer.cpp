@@ -40,7 +40,12 @@ namespace {
 // pipeline does: the light stands far off, so faces hardly differ inside, and a software GL
 // would otherwise pay for the lights in every pixel. Both sides of a face are lit, each from
 // its own side; the picture takes the side it sees.
-const char* SurfaceVertex = R"(#version 330 core
+//
+// The surface program comes in four kinds, by whether the draw has a texture and whether both
+// sides of its faces can show (culled draws show only fronts). A software GL pays for every value
+// handed from corners to pixels and for every texture look-up, asked for or not, so each kind
+// carries only what its draws use. The colour's fourth component is the material's alpha.
+const char* SurfaceVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -62,10 +67,13 @@ uniform vec4 uLightDiffuse[4];
 uniform vec3 uLightAtten[4];
 uniform vec3 uSpotDir[4];
 uniform float uSpotCos[4];
-out vec2 vUv;
-out vec3 vFront;
+out vec4 vFront;
+#ifdef TWO_SIDED
 out vec3 vBack;
-flat out float vAlpha;
+#endif
+#ifdef TEXTURED
+out vec2 vUv;
+#endif
 void main()
 {
     mat4 model = mat4(iM0, iM1, iM2, iM3);
@@ -75,7 +83,9 @@ void main()
     vec3 n = normalize(mat3(uView) * (mat3(model) * aNormal));
     vec3 base = iEmission.rgb + iAmbient.rgb * uSceneAmbient.rgb;
     vec3 front = base;
+#ifdef TWO_SIDED
     vec3 back = base;
+#endif
     for (int i = 0; i < uLightCount; ++i) {
         vec3 l = uLightPos[i] - eye.xyz;
         float d = length(l);
@@ -87,28 +97,41 @@ void main()
         vec3 diffuse = iDiffuse.rgb * uLightDiffuse[i].rgb;
         float facing = dot(n, l);
         front += att * (ambient + diffuse * max(facing, 0.0));
+#ifdef TWO_SIDED
         back += att * (ambient + diffuse * max(-facing, 0.0));
+#endif
     }
-    vFront = min(front, vec3(1.0));
+    vFront = vec4(min(front, vec3(1.0)), iDiffuse.a);
+#ifdef TWO_SIDED
     vBack = min(back, vec3(1.0));
-    vAlpha = iDiffuse.a;
+#endif
+#ifdef TEXTURED
     vUv = aUv * iUvScale;
+#endif
     gl_Position = uProj * eye;
 }
 )";
 
-const char* SurfaceFragment = R"(#version 330 core
-in vec2 vUv;
-in vec3 vFront;
+const char* SurfaceFragment = R"(
+in vec4 vFront;
+#ifdef TWO_SIDED
 in vec3 vBack;
-flat in float vAlpha;
-uniform bool uTextured;
+#endif
+#ifdef TEXTURED
+in vec2 vUv;
 uniform sampler2D uTexture;
+#endif
 out vec4 fragColor;
 void main()
 {
-    vec4 colour = vec4(gl_FrontFacing ? vFront : vBack, vAlpha);
-    if (uTextured) colour *= texture(uTexture, vUv);
+#ifdef TWO_SIDED
+    vec4 colour = gl_FrontFacing ? vFront : vec4(vBack, vFront.a);
+#else
+    vec4 colour = vFront;
+#endif
+#ifdef TEXTURED
+    colour *= texture(uTexture, vUv);
+#endif
     fragColor = colour;
 }
 )";
@@ -301,15 +324,25 @@ struct TSkyJob {
 
 } // namespace
 
+namespace {
+
+// One kind of the surface program and where its uniforms are.
+struct TSurfaceProgram {
+    GLuint Id = 0;
+    GLint View = -1, Proj = -1, SceneAmbient = -1, LightCount = -1, LightPos = -1, LightAmbient = -1,
+          LightDiffuse = -1, LightAtten = -1, SpotDir = -1, SpotCos = -1, Texture = -1;
+};
+
+// The kind of surface program for a draw with or without a texture, showing one side or both.
+std::size_t SurfaceKind(bool textured, bool twoSided) { return (textured ? 1u : 0u) + (twoSided ? 2u : 0u); }
+
+} // namespace
+
 struct TRenderer::TState {
-    GLuint Surface = 0;
+    std::array<TSurfaceProgram, 4> Surfaces;  // by SurfaceKind
     GLuint Shadow = 0;
     GLuint Sky = 0;
     GLuint Particle = 0;
-    struct {
-        GLint View, Proj, SceneAmbient, LightCount, LightPos, LightAmbient, LightDiffuse, LightAtten, SpotDir,
-            SpotCos, Textured, Texture;
-    } U{};
     struct {
         GLint ViewProj, Shadow, Colour;
     } ShadowU{};
@@ -762,18 +795,37 @@ bool TRenderer::Initialize(std::string& error)
         error = "OpenGL 3.3 core functions are not available";
         return false;
     }
-    S->Surface = Link(*this, SurfaceVertex, SurfaceFragment, "surface", error);
-    S->Shadow = S->Surface ? Link(*this, ShadowVertex, ShadowFragment, "shadow", error) : 0;
+    bool linked = true;
+    for (const bool twoSided : {false, true}) {
+        for (const bool textured : {false, true}) {
+            const std::string defines = std::string("#version 330 core\n") + (twoSided ? "#define TWO_SIDED\n" : "")
+                + (textured ? "#define TEXTURED\n" : "");
+            const std::string vs = defines + SurfaceVertex, fs = defines + SurfaceFragment;
+            TSurfaceProgram& p = S->Surfaces[SurfaceKind(textured, twoSided)];
+            p.Id = linked ? Link(*this, vs.c_str(), fs.c_str(), "surface", error) : 0;
+            linked = p.Id != 0;
+            if (!linked) continue;
+            auto u = [&](const char* name) { return glGetUniformLocation(p.Id, name); };
+            p.View = u("uView");
+            p.Proj = u("uProj");
+            p.SceneAmbient = u("uSceneAmbient");
+            p.LightCount = u("uLightCount");
+            p.LightPos = u("uLightPos");
+            p.LightAmbient = u("uLightAmbient");
+            p.LightDiffuse = u("uLightDiffuse");
+            p.LightAtten = u("uLightAtten");
+            p.SpotDir = u("uSpotDir");
+            p.SpotCos = u("uSpotCos");
+            p.Texture = u("uTexture");
+        }
+    }
+    S->Shadow = linked ? Link(*this, ShadowVertex, ShadowFragment, "shadow", error) : 0;
     S->Sky = S->Shadow ? Link(*this, SkyVertex, SkyFragment, "sky", error) : 0;
     S->Particle = S->Sky ? Link(*this, ParticleVertex, ParticleFragment, "particle", error) : 0;
     if (!S->Particle) {
         Release();
         return false;
     }
-    auto u = [&](const char* name) { return glGetUniformLocation(S->Surface, name); };
-    S->U = {u("uView"),         u("uProj"),      u("uSceneAmbient"), u("uLightCount"),
-            u("uLightPos"),     u("uLightAmbient"), u("uLightDiffuse"), u("uLightAtten"),
-            u("uSpotDir"),      u("uSpotCos"),   u("uTextured"),     u("uTexture")};
     S->ShadowU = {glGetUniformLocation(S->Shadow, "uViewProj"), glGetUniformLocation(S->Shadow, "uShadow"),
                   glGetUniformLocation(S->Shadow, "uShadowColor")};
     S->SkyU = {glGetUniformLocation(S->Sky, "uProj"), glGetUniformLocation(S->Sky, "uRot"),
@@ -834,7 +886,9 @@ void TRenderer::Release()
         if (g.Ibo) glDeleteBuffers(1, &g.Ibo);
         g = TGeometry();
     };
-    if (Ready_ || S->Surface || S->Shadow || S->Sky || S->Particle) {
+    const bool anyProgram = std::any_of(S->Surfaces.begin(), S->Surfaces.end(),
+                                        [](const TSurfaceProgram& p) { return p.Id != 0; });
+    if (Ready_ || anyProgram || S->Shadow || S->Sky || S->Particle) {
         freeGeometry(S->Cube);
         freeGeometry(S->Sphere);
         freeGeometry(S->Plane);
@@ -847,7 +901,8 @@ void TRenderer::Release()
         if (S->ParticleVbo) glDeleteBuffers(1, &S->ParticleVbo);
         FreeTarget(S->Offscreen);
         FreeTarget(S->Tile);
-        if (S->Surface) glDeleteProgram(S->Surface);
+        for (const TSurfaceProgram& p : S->Surfaces)
+            if (p.Id) glDeleteProgram(p.Id);
         if (S->Shadow) glDeleteProgram(S->Shadow);
         if (S->Sky) glDeleteProgram(S->Sky);
         if (S->Particle) glDeleteProgram(S->Particle);
@@ -1341,11 +1396,7 @@ void TRenderer::RenderTile(TScene& scene, int fullWidth, int fullHeight, int x0,
     }
     if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), s.Instances.data());
 
-    // The surface program's per-frame uniforms.
-    glUseProgram(s.Surface);
-    glUniformMatrix4fv(s.U.View, 1, GL_FALSE, glm::value_ptr(view));
-    glUniformMatrix4fv(s.U.Proj, 1, GL_FALSE, glm::value_ptr(proj));
-    glUniform4fv(s.U.SceneAmbient, 1, glm::value_ptr(scene.AmbientColor));
+    // The surface programs' per-frame uniforms.
     {
         const int n = static_cast<int>(s.Lights.size());
         glm::vec3 pos[4], atten[4], spot[4];
@@ -1359,20 +1410,27 @@ void TRenderer::RenderTile(TScene& scene, int fullWidth, int fullHeight, int x0,
             dif[i] = s.Lights[static_cast<std::size_t>(i)].Diffuse;
             cosines[i] = s.Lights[static_cast<std::size_t>(i)].SpotCos;
         }
-        glUniform1i(s.U.LightCount, n);
-        if (n > 0) {
-            glUniform3fv(s.U.LightPos, n, glm::value_ptr(pos[0]));
-            glUniform3fv(s.U.LightAtten, n, glm::value_ptr(atten[0]));
-            glUniform3fv(s.U.SpotDir, n, glm::value_ptr(spot[0]));
-            glUniform4fv(s.U.LightAmbient, n, glm::value_ptr(amb[0]));
-            glUniform4fv(s.U.LightDiffuse, n, glm::value_ptr(dif[0]));
-            glUniform1fv(s.U.SpotCos, n, cosines);
+        for (const TSurfaceProgram& p : s.Surfaces) {
+            glUseProgram(p.Id);
+            glUniformMatrix4fv(p.View, 1, GL_FALSE, glm::value_ptr(view));
+            glUniformMatrix4fv(p.Proj, 1, GL_FALSE, glm::value_ptr(proj));
+            glUniform4fv(p.SceneAmbient, 1, glm::value_ptr(scene.AmbientColor));
+            glUniform1i(p.LightCount, n);
+            if (n > 0) {
+                glUniform3fv(p.LightPos, n, glm::value_ptr(pos[0]));
+                glUniform3fv(p.LightAtten, n, glm::value_ptr(atten[0]));
+                glUniform3fv(p.SpotDir, n, glm::value_ptr(spot[0]));
+                glUniform4fv(p.LightAmbient, n, glm::value_ptr(amb[0]));
+                glUniform4fv(p.LightDiffuse, n, glm::value_ptr(dif[0]));
+                glUniform1fv(p.SpotCos, n, cosines);
+            }
+            if (p.Texture >= 0) glUniform1i(p.Texture, 0);
         }
     }
-    glUniform1i(s.U.Texture, 0);
     glActiveTexture(GL_TEXTURE0);
 
     GLuint boundTexture = ~0u;
+    GLuint usedProgram = ~0u;  // the surface program in use, ~0 while another program is
     auto drawBatch = [&](const TBatch& b, bool colourPass) {
         const TDrawItem& first = *b.First;
         glBindVertexArray(first.Geom->Vao);
@@ -1381,9 +1439,13 @@ void TRenderer::RenderTile(TScene& scene, int fullWidth, int fullHeight, int x0,
         if (colourPass) {
             if (first.Cull) glEnable(GL_CULL_FACE);
             else glDisable(GL_CULL_FACE);
-            if (first.Texture != boundTexture) {
+            const GLuint program = s.Surfaces[SurfaceKind(first.Texture != 0, !first.Cull)].Id;
+            if (program != usedProgram) {
+                glUseProgram(program);
+                usedProgram = program;
+            }
+            if (first.Texture != 0 && first.Texture != boundTexture) {
                 glBindTexture(GL_TEXTURE_2D, first.Texture);
-                glUniform1i(s.U.Textured, first.Texture != 0);
                 boundTexture = first.Texture;
             }
         }
@@ -1428,6 +1490,11 @@ void TRenderer::RenderTile(TScene& scene, int fullWidth, int fullHeight, int x0,
         }
         drawBatch(b, true);
     }
+    // A software GL draws the pixels of what it has been handed only once it is told to, on its
+    // own threads: hand it the opaque things and the planes, the bulk of the pixels, now, so that
+    // they are drawn while the shadows' corners are still being worked out here.
+    glFlush();
+
     // Planar shadows: only on their plane's visible pixels, each pixel darkened once (the
     // stencil is cleared as it is darkened); what stands in front of the plane kept its pixels.
     glDisable(GL_DEPTH_TEST);
@@ -1437,6 +1504,7 @@ void TRenderer::RenderTile(TScene& scene, int fullWidth, int fullHeight, int x0,
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glStencilOp(GL_KEEP, GL_KEEP, GL_ZERO);
     glUseProgram(s.Shadow);
+    usedProgram = ~0u;
     const glm::mat4 viewProj = proj * view;
     glUniformMatrix4fv(s.ShadowU.ViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     for (std::size_t k = 0; k < s.Shadows.size(); ++k) {
@@ -1452,7 +1520,6 @@ void TRenderer::RenderTile(TScene& scene, int fullWidth, int fullHeight, int x0,
             drawBatch(b, false);
         }
     }
-    glUseProgram(s.Surface);
     glDisable(GL_STENCIL_TEST);
     glDisable(GL_CULL_FACE);
     glCullFace(GL_BACK);
@@ -1466,6 +1533,7 @@ void TRenderer::RenderTile(TScene& scene, int fullWidth, int fullHeight, int x0,
         glDisable(GL_BLEND);
         glDisable(GL_STENCIL_TEST);
         glUseProgram(s.Sky);
+        usedProgram = ~0u;
         glUniformMatrix4fv(s.SkyU.Proj, 1, GL_FALSE, glm::value_ptr(proj));
         const float nearPlane = std::max(camera->NearPlane, 1e-4f);
         const float farPlane = std::max(camera->DepthOfView, nearPlane * 2.0f);
@@ -1481,7 +1549,6 @@ void TRenderer::RenderTile(TScene& scene, int fullWidth, int fullHeight, int x0,
             glDrawArrays(GL_TRIANGLES, static_cast<GLint>(job.First), job.Count);
             ++Stats_.DrawCalls;
         }
-        glUseProgram(s.Surface);
     }
 
     glEnable(GL_DEPTH_TEST);
