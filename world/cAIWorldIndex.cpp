@@ -653,9 +653,8 @@ void AIWorldIndex::HurtWithin(const AIPosition& p, int32_t amount, float radius)
 
 // ------------------------------------------------------------------ box tests against Solids
 
-bool AIWorldIndex::ServesSolids() {
-    if (Broken || Solids->Count() <= FewSolids || Present->Count() < FewThings) return false;
-    if (Stale) Resync();
+bool AIWorldIndex::CatchUp() {
+    Resync();
     return !Broken;
 }
 

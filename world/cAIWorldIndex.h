@@ -20,9 +20,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "world/cAIReferenceLists.h"
+
 class AIPosition;
 class AIThing;
-class AIThingReferenceList;
 
 class AIWorldIndex {
 public:
@@ -65,8 +66,11 @@ public:
     void HurtWithin(const AIPosition& position, int32_t amount, float radius);
 
     // ---- the motion step's box tests against Solids ----
-    /// As Serves, for the collisions with Solids.
-    bool ServesSolids();
+    /// As Serves, for the collisions with Solids. Asked by every travel: the common answer inline.
+    bool ServesSolids() {
+        if (Broken || Solids->Count() <= FewSolids || Present->Count() < FewThings) return false;
+        return !Stale || CatchUp();
+    }
 
     /// Below these counts the plain scans answer (they are quicker there) and the index only
     /// keeps its lists; it catches up when the world grows. Tests set them to 0.
@@ -114,6 +118,8 @@ private:
     static constexpr int32_t Outlier = -2;
     static constexpr uint8_t NoBox = 0, InCells = 1, InBig = 2;
 
+    /// Resync put off while the world was small, then whether the index serves.
+    bool CatchUp();
     int32_t RecordOf(AIThing* thing);
     void Release(int32_t rec);
     /// Files afresh the things told of a move: every one, or only the solids (all but one).
