@@ -186,6 +186,12 @@ private:
     std::vector<Entry> BigSolids;                ///< in list order
     std::vector<uint16_t> SolidsInCell;          ///< how many solids each cell files
     std::vector<uint64_t> SolidBits;             ///< a bit per cell: some solid is filed there
+    /// The cells in areas of AreaSide x AreaSide: by area, how often solids are filed in its
+    /// cells and in those of the eight areas around it.
+    static constexpr int32_t AreaSide = 4;
+    static constexpr int32_t Areas = SolidSide / AreaSide;
+    std::vector<int32_t> SolidsAround;
+    void CountAround(int32_t cell, int32_t delta);
     int64_t NextPresentSeq = 0;
     int64_t NextSolidSeq = 0;
     uint64_t Changes = 0;       ///< grows with every change of a list or a place
