@@ -86,6 +86,7 @@ AIWorldIndex::AIWorldIndex(AIThingReferenceList& present, AIThingReferenceList& 
     BlockStamps.assign(static_cast<size_t>(Blocks) * Blocks, 0);
     SolidsInCell.assign(static_cast<size_t>(SolidSide) * SolidSide, 0);
     SolidBits.assign(static_cast<size_t>(SolidSide) * SolidSide / 64, 0);
+    SolidsAround.assign(static_cast<size_t>(Areas) * Areas, 0);
     Present->Index = this;
     Solids->Index = this;
     Rebuild();
@@ -212,10 +213,18 @@ void AIWorldIndex::File(int32_t rec) {
                 InsertInOrder(SolidCell(cell), solid);
                 if (SolidsInCell[static_cast<size_t>(cell)]++ == 0)
                     SolidBits[static_cast<size_t>(cell) / 64] |= uint64_t{1} << (cell % 64);
+                CountAround(cell, 1);
             }
     }
     Mark(rec);
     Stamp(r);
+}
+
+void AIWorldIndex::CountAround(int32_t cell, int32_t delta) {
+    const int32_t ax = cell % SolidSide / AreaSide, ay = cell / SolidSide / AreaSide;
+    for (int32_t y = std::max(ay - 1, 0); y <= std::min(ay + 1, Areas - 1); ++y)
+        for (int32_t x = std::max(ax - 1, 0); x <= std::min(ax + 1, Areas - 1); ++x)
+            SolidsAround[static_cast<size_t>(x + Areas * y)] += delta;
 }
 
 // The cells the solid is filed in (or the solids kept aside) have changed.
@@ -245,6 +254,7 @@ void AIWorldIndex::Unfile(int32_t rec) {
                 TakeOutInOrder(SolidCell(cell), r.SolidSeq);
                 if (--SolidsInCell[static_cast<size_t>(cell)] == 0)
                     SolidBits[static_cast<size_t>(cell) / 64] &= ~(uint64_t{1} << (cell % 64));
+                CountAround(cell, -1);
             }
     }
     Stamp(r);
@@ -400,6 +410,7 @@ void AIWorldIndex::GiveUp() {
     DirtySolids.clear();
     std::fill(SolidsInCell.begin(), SolidsInCell.end(), 0);
     std::fill(SolidBits.begin(), SolidBits.end(), 0);
+    std::fill(SolidsAround.begin(), SolidsAround.end(), 0);
     for (auto& k : Kinds) k.clear();
     for (auto& c : PresentCells) c.clear();
     for (auto& c : SolidCells) c.clear();
@@ -653,9 +664,8 @@ void AIWorldIndex::HurtWithin(const AIPosition& p, int32_t amount, float radius)
 
 // ------------------------------------------------------------------ box tests against Solids
 
-bool AIWorldIndex::ServesSolids() {
-    if (Broken || Solids->Count() <= FewSolids || Present->Count() < FewThings) return false;
-    if (Stale) Resync();
+bool AIWorldIndex::CatchUp() {
+    Resync();
     return !Broken;
 }
 
@@ -744,6 +754,19 @@ void AIWorldIndex::Collide(AIPosition& mover, float dX, float dY, float dH) {
 }
 
 bool AIWorldIndex::NoSolidsAlong(const AIPosition& mover, float dX, float dY) {
+    // Most movers are no solids and far from every solid: a mover within the walls whose whole
+    // travel, box and all, spans less than three (under two cells either way of its place) meets
+    // none when no solid is filed in its area of cells nor in the eight around it. (A span that
+    // is not a number fails the test and goes the long way below.)
+    if ((mover.Watcher != this || !(Filing[static_cast<size_t>(mover.WatchSlot)] & IsSolid)) && BigSolids.empty()) {
+        const float x = mover.X, y = mover.Y;
+        const float span = std::fabs(mover.SizeX) + std::fabs(mover.SizeY) + std::fabs(dX) + std::fabs(dY);
+        if (x >= -125 && x <= 125 && y >= -125 && y <= 125 && span < 3) {
+            FlushSolids(&mover);
+            const int32_t area = CellOf(x, SolidSide) / AreaSide + Areas * (CellOf(y, SolidSide) / AreaSide);
+            if (SolidsAround[static_cast<size_t>(area)] == 0) return true;
+        }
+    }
     float box[4];
     if (!FiniteBox(mover, box) || !Finite(dX) || !Finite(dY)) return false;
     // Within the walls every shift ends between the start and the end of the travel (a wall

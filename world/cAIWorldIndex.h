@@ -20,9 +20,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "world/cAIReferenceLists.h"
+
 class AIPosition;
 class AIThing;
-class AIThingReferenceList;
 
 class AIWorldIndex {
 public:
@@ -65,8 +66,11 @@ public:
     void HurtWithin(const AIPosition& position, int32_t amount, float radius);
 
     // ---- the motion step's box tests against Solids ----
-    /// As Serves, for the collisions with Solids.
-    bool ServesSolids();
+    /// As Serves, for the collisions with Solids. Asked by every travel: the common answer inline.
+    bool ServesSolids() {
+        if (Broken || Solids->Count() <= FewSolids || Present->Count() < FewThings) return false;
+        return !Stale || CatchUp();
+    }
 
     /// Below these counts the plain scans answer (they are quicker there) and the index only
     /// keeps its lists; it catches up when the world grows. Tests set them to 0.
@@ -114,6 +118,8 @@ private:
     static constexpr int32_t Outlier = -2;
     static constexpr uint8_t NoBox = 0, InCells = 1, InBig = 2;
 
+    /// Resync put off while the world was small, then whether the index serves.
+    bool CatchUp();
     int32_t RecordOf(AIThing* thing);
     void Release(int32_t rec);
     /// Files afresh the things told of a move: every one, or only the solids (all but one).
@@ -180,6 +186,12 @@ private:
     std::vector<Entry> BigSolids;                ///< in list order
     std::vector<uint16_t> SolidsInCell;          ///< how many solids each cell files
     std::vector<uint64_t> SolidBits;             ///< a bit per cell: some solid is filed there
+    /// The cells in areas of AreaSide x AreaSide: by area, how often solids are filed in its
+    /// cells and in those of the eight areas around it.
+    static constexpr int32_t AreaSide = 4;
+    static constexpr int32_t Areas = SolidSide / AreaSide;
+    std::vector<int32_t> SolidsAround;
+    void CountAround(int32_t cell, int32_t delta);
     int64_t NextPresentSeq = 0;
     int64_t NextSolidSeq = 0;
     uint64_t Changes = 0;       ///< grows with every change of a list or a place

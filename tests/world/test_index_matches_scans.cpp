@@ -139,6 +139,33 @@ TEST_F(IndexMatchesScans, MoverPushedFarBackMeetsTheSolidsFurtherOn) {
     });
 }
 
+// Things that are no solids flying across solids that stand where the index's cells meet: on
+// the line through the middle of the land, where a row of cells passes from one word of bits to
+// the next, and against the walls, where the first and the last cells are.
+TEST_F(IndexMatchesScans, MoversCrossSolidsOnTheSeamsOfTheCells) {
+    ExpectSameRuns(4, 80, [](AIReality& r) {
+        AIThingList& list = *r.Environment->ThingList;
+        const float seams[] = {-125.0f, -2.1f, -0.9f, -0.01f, 0.0f, 1.0f, 1.96f, 123.9f};
+        for (float x : seams)
+            for (float y : {-125.0f, -0.5f, 0.0f, 123.9f}) {
+                AIThing* brick = list.CreateThing(tkBrick);
+                if (!brick) continue;
+                brick->Position->SetBox(true, 1, 1, 1);
+                brick->Position->SetLocation(x, y, 0);
+                brick->Position->Velocity->Clear();
+            }
+        for (int i = 0; i < 40; ++i) {
+            AIThing* ball = list.CreateThing(tkBall);
+            if (!ball) break;
+            AIPosition& p = *ball->Position;
+            const float x = seams[Random(static_cast<int32_t>(std::size(seams)))];
+            p.SetLocation(x + 6 * Random() - 3, Random(2) ? 6 * Random() - 3 : 120 * Random() - 125, Random(3) ? 0 : 0.5f);
+            p.AppliedForce->Clear();
+            p.Velocity->SetComponents(3 * Random() - 1.5f, 3 * Random() - 1.5f, 0);
+        }
+    });
+}
+
 // Every search asked at many places and radii, some of them exactly a member's distance, with
 // members on the grid lines, outside the walls and at places that are not numbers.
 TEST_F(IndexMatchesScans, EverySearchAgreesAtEdgesAndTies) {
