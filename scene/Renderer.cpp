@@ -304,6 +304,9 @@ struct TDrawItem {
     // Its shadow's shape is closed and not mirrored: the faces towards the light cover the whole
     // shadow, so those turned away need not be drawn.
     bool ShadowClosed = false;
+    // Smaller than half a pixel in radius: it may touch one pixel's middle or none, so its colour
+    // is not drawn; its shadow still is.
+    bool SubPixel = false;
     float Depth = 0.0f;     // distance in front of the eye, for sorting transparency
     glm::vec4 Sphere{0.0f}; // bounding sphere in root space: centre, radius
     TInstance Inst;
@@ -1135,6 +1138,7 @@ void TRenderer::Collect(TScene& scene, const glm::mat4& view, float pixelsAtUnit
     struct TLevels {
         const TDetail* Colour;
         const TDetail* Shadow;
+        bool SubPixel;
     };
     auto detailFor = [&](const TGeometry& geom, const glm::mat4& model, glm::vec4& sphere) {
         const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
@@ -1143,7 +1147,7 @@ void TRenderer::Collect(TScene& scene, const glm::mat4& view, float pixelsAtUnit
         const float depth = -(view * glm::vec4(glm::vec3(sphere), 1.0f)).z;
         const float radius = depth > sphere.w ? sphere.w * pixelsAtUnitDepth / depth
                                               : std::numeric_limits<float>::infinity();
-        return TLevels{&pick(geom, radius), &pick(geom, radius * 0.5f)};
+        return TLevels{&pick(geom, radius), &pick(geom, radius * 0.5f), radius < 0.5f};
     };
     // One draw item for part `part` of the shape; none when that part has no triangles at this level.
     auto add = [&](const TSceneObject& obj, TGeometry* geom, const TLevels& levels, const glm::vec4& sphere,
@@ -1167,6 +1171,7 @@ void TRenderer::Collect(TScene& scene, const glm::mat4& view, float pixelsAtUnit
             && glm::determinant(glm::mat3(model)) > 0.0f)
             item.Cull = true;
         item.ShadowClosed = levels.Shadow->Closed && glm::determinant(glm::mat3(model)) > 0.0f;
+        item.SubPixel = levels.SubPixel;
         item.Category = category;
         item.Object = &obj;
         item.Depth = -(view * model[3]).z;
@@ -1389,7 +1394,7 @@ void TRenderer::RenderTile(TScene& scene, int fullWidth, int fullHeight, int x0,
         }
     }
     for (const TDrawItem& item : s.Items) {
-        if (!inView(glm::vec3(item.Sphere), item.Sphere.w)) continue;
+        if (!inView(glm::vec3(item.Sphere), item.Sphere.w) || (item.SubPixel && item.ShadowPlane < 0)) continue;
         if (item.ShadowPlane >= 0) planes.push_back(&item);
         else if (item.Blend == TBlendMode::Opaque) opaque.push_back(&item);
         else if (item.Blend == TBlendMode::Transparency) transparent.push_back(&item);

@@ -117,15 +117,28 @@ TEST_F(ShadowFixture, OnlyTheChosenNodesChildrenCastAndOnlyOnTheLand)
     EXPECT_EQ(Renderer.LastStats().ShadowDrawCalls, 0);
 }
 
-TEST_F(ShadowFixture, CasterOutOfSightStillThrowsItsShadowIntoView)
+// A caster whose colour is not drawn still throws its shadow into view: one out of the picture,
+// and one smaller than half a pixel whose light stands just above it, so that its shadow is
+// several pixels wide.
+TEST_F(ShadowFixture, CasterNotDrawnStillThrowsItsShadowIntoView)
 {
-    // The box hangs above the camera, out of the picture; its shadow lies on the land in view.
-    Light.Position = {0, 1000, 0};
-    auto box = Box(Things, {0, 60, 0});
-    box->CubeWidth = box->CubeDepth = 6;
-    const TImage image = Render();
-    EXPECT_EQ(Renderer.LastStats().Instances, 1) << "only the land is drawn";
-    EXPECT_NEAR(PixelAt(image, 32, 32).R, 168, 3);
+    const struct {
+        const char* What;
+        glm::vec3 Light, At;
+        float Size;
+    } cases[] = {
+        {"above the camera, out of the picture", {0, 1000, 0}, {0, 60, 0}, 6.0f},
+        {"a third of a pixel across", {0, 45.5f, 0}, {0, 45, 0}, 0.02f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        Light.Position = c.Light;
+        auto box = Box(Things, c.At);
+        box->CubeWidth = box->CubeDepth = box->CubeHeight = c.Size;
+        const TImage image = Render();
+        EXPECT_EQ(Renderer.LastStats().Instances, 1) << "only the land is drawn";
+        EXPECT_NEAR(PixelAt(image, 32, 32).R, 168, 3);
+    }
 }
 
 } // namespace
