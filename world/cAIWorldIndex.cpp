@@ -694,16 +694,20 @@ bool Inside(const float box[4], const double region[4]) {
 }
 }  // namespace
 
-AIWorldIndex::Neighbourhood& AIWorldIndex::NeighbourhoodOf(const AIPosition& mover) {
+[[gnu::always_inline]] inline AIWorldIndex::Neighbourhood& AIWorldIndex::NeighbourhoodOf(const AIPosition& mover) {
     if (mover.Watcher != this) return Spare;
     const size_t rec = static_cast<size_t>(mover.WatchSlot);
     if (Neighbourhoods.size() <= rec) Neighbourhoods.resize(Records.size());
     return Neighbourhoods[rec];
 }
 
-bool AIWorldIndex::Current(Neighbourhood& n, const float box[4]) {
+[[gnu::always_inline]] inline bool AIWorldIndex::Current(Neighbourhood& n, const float box[4]) {
     if (n.Stamp == 0 || !Inside(box, n.Box)) return false;
     if (n.Stamp == Clock) return true;
+    return Unchanged(n);
+}
+
+bool AIWorldIndex::Unchanged(Neighbourhood& n) {
     if (BigStamp > n.Stamp) return false;
     for (int32_t y = n.Blocks[1]; y <= n.Blocks[3]; ++y)
         for (int32_t x = n.Blocks[0]; x <= n.Blocks[2]; ++x)

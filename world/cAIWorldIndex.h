@@ -166,6 +166,8 @@ private:
     };
     Neighbourhood& NeighbourhoodOf(const AIPosition& mover);
     bool Current(Neighbourhood& n, const float box[4]);
+    /// No solid near has been filed anew since the neighbourhood was last known to be current.
+    bool Unchanged(Neighbourhood& n);
     void Gather(Neighbourhood& n, const AIPosition& mover, const double region[4]);
     void Stamp(const Record& r);
 
