@@ -166,6 +166,33 @@ TEST_F(IndexMatchesScans, MoversCrossSolidsOnTheSeamsOfTheCells) {
     });
 }
 
+// Boxes of negative size along some axis, for solids and movers alike: the box test reads each
+// axis by the box's two ends, so a mover whose top lies below its bottom still meets a solid
+// that holds one of its ends.
+TEST_F(IndexMatchesScans, BoxesOfNegativeSizeMeetAsInTheScan) {
+    ExpectSameRuns(6, 60, [](AIReality& r) {
+        AIThingList& list = *r.Environment->ThingList;
+        auto size = [] { return (Random(2) ? 1.0f : -1.0f) * (0.5f + Random()); };
+        for (int i = 0; i < 16; ++i) {
+            AIThing* brick = list.CreateThing(tkBrick);
+            if (!brick) break;
+            brick->Position->SetBox(true, size(), size(), size());
+            brick->Position->SetLocation(16 * Random() - 8, 16 * Random() - 8, Random(2) ? 0 : 1.5f * Random());
+            brick->Position->Velocity->Clear();
+        }
+        for (int i = 0; i < 48; ++i) {
+            AIThing* ball = list.CreateThing(tkBall);
+            if (!ball) break;
+            AIPosition& p = *ball->Position;
+            p.SetBox(Random(4) == 0, size(), size(), size());
+            if (p.Solid) list.Solids->Add(ball);
+            p.SetLocation(20 * Random() - 10, 20 * Random() - 10, Random(2) ? 0 : 2 * Random());
+            p.AppliedForce->Clear();
+            p.Velocity->SetComponents(2 * Random() - 1, 2 * Random() - 1, 0);
+        }
+    });
+}
+
 // Every search asked at many places and radii, some of them exactly a member's distance, with
 // members on the grid lines, outside the walls and at places that are not numbers.
 TEST_F(IndexMatchesScans, EverySearchAgreesAtEdgesAndTies) {
