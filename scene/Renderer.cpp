@@ -268,6 +268,11 @@ struct TDetail {
     // Every edge of the level is shared by two of its faces, wound each way once, and the faces
     // look outward: from outside, only front faces can show, so back faces need not be drawn.
     bool Closed = false;
+    // Every edge of the level's shadow triangles is run as often one way as the other, as in any
+    // closed surface, folded or doubled as a coarse level may be: a line from the light that
+    // meets such a surface goes in through a face as often as out through one, so the faces
+    // turned towards the light alone cover the whole shadow.
+    bool ShadowBalanced = false;
 };
 
 } // namespace
@@ -606,6 +611,26 @@ bool IsClosedOutward(const TVertexData& d, const std::vector<uint32_t>& triangle
     return volume > 0.0;
 }
 
+// Whether every edge of the triangles (degenerate ones left out) is run as often each way.
+bool IsBalanced(const std::vector<uint32_t>& triangles)
+{
+    std::map<std::pair<uint32_t, uint32_t>, int> edges;
+    for (std::size_t t = 0; t + 2 < triangles.size(); t += 3) {
+        const uint32_t c[3] = {triangles[t], triangles[t + 1], triangles[t + 2]};
+        if (c[0] == c[1] || c[1] == c[2] || c[0] == c[2]) continue;
+        for (int k = 0; k < 3; ++k) {
+            const uint32_t a = c[k], b = c[(k + 1) % 3];
+            // One count per undirected edge: up one way, down the other.
+            if (a < b) ++edges[{a, b}];
+            else --edges[{b, a}];
+        }
+    }
+    if (edges.empty()) return false;
+    for (const auto& [edge, count] : edges)
+        if (count != 0) return false;
+    return true;
+}
+
 // Appends the shadow indices of every level: all its parts' triangles, corners welded by position.
 void AddShadowIndices(TVertexData& d)
 {
@@ -618,6 +643,7 @@ void AddShadowIndices(TVertexData& d)
                 shadow.push_back(byPosition.try_emplace(VertexKey<3>(&d.V[i * 8]), i).first->second);
             }
         detail.Closed = IsClosedOutward(d, shadow);
+        detail.ShadowBalanced = IsBalanced(shadow);
         detail.ShadowFirst = static_cast<GLuint>(d.I.size());
         detail.ShadowCount = static_cast<GLsizei>(shadow.size());
         d.I.insert(d.I.end(), shadow.begin(), shadow.end());
@@ -1170,7 +1196,7 @@ void TRenderer::Collect(TScene& scene, const glm::mat4& view, float pixelsAtUnit
             && -(view * glm::vec4(glm::vec3(sphere), 1.0f)).z - sphere.w > nearPlane
             && glm::determinant(glm::mat3(model)) > 0.0f)
             item.Cull = true;
-        item.ShadowClosed = levels.Shadow->Closed && glm::determinant(glm::mat3(model)) > 0.0f;
+        item.ShadowClosed = levels.Shadow->ShadowBalanced && glm::determinant(glm::mat3(model)) > 0.0f;
         item.SubPixel = levels.SubPixel;
         item.Category = category;
         item.Object = &obj;

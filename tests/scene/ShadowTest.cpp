@@ -2,6 +2,8 @@
 
 #include "SceneFixture.h"
 
+#include <utility>
+
 namespace {
 
 class ShadowFixture : public SceneFixture {
@@ -53,15 +55,18 @@ TEST_F(ShadowFixture, CasterDarkensTheLandUnderItFromTheLight)
 }
 
 // A mesh casts its whole shadow, closed or open (a box without its top throws the shadow of
-// its far wall, which turns away from the light).
+// its far wall, which turns away from the light), and closed but wound inside out, as a folded
+// coarse level may be in places.
 TEST_F(ShadowFixture, MeshCastsItsWholeShadow)
 {
     Light.Position = {100, 100, 0};
     struct TCase {
         const char* Name;
         bool OpenTop;
+        bool InsideOut;
     };
-    for (const TCase& c : {TCase{"closed", false}, TCase{"open at the top", true}}) {
+    for (const TCase& c : {TCase{"closed", false, false}, TCase{"open at the top", true, false},
+                           TCase{"closed, inside out", false, true}}) {
         TMeshData mesh;
         const float p[8][3] = {{-.5f, -.5f, -.5f}, {.5f, -.5f, -.5f}, {.5f, .5f, -.5f}, {-.5f, .5f, -.5f},
                                {-.5f, -.5f, .5f},  {.5f, -.5f, .5f},  {.5f, .5f, .5f},  {-.5f, .5f, .5f}};
@@ -69,6 +74,8 @@ TEST_F(ShadowFixture, MeshCastsItsWholeShadow)
         mesh.Indices = {3, 7, 6, 3, 6, 2, 4, 5, 6, 4, 6, 7, 0, 3, 2, 0, 2, 1,
                         1, 2, 6, 1, 6, 5, 0, 4, 7, 0, 7, 3, 0, 1, 5, 0, 5, 4};
         if (c.OpenTop) mesh.Indices.erase(mesh.Indices.begin(), mesh.Indices.begin() + 6);
+        if (c.InsideOut)
+            for (std::size_t t = 0; t + 2 < mesh.Indices.size(); t += 3) std::swap(mesh.Indices[t + 1], mesh.Indices[t + 2]);
         TFreeForm form;
         form.SetParent(&Things);
         ASSERT_TRUE(form.SetMeshData(mesh));
