@@ -740,7 +740,8 @@ void AIWorldIndex::Collide(AIPosition& mover, float dX, float dY, float dH) {
         AIPosition& other = **e;
         // Stacked solids part mostly by height: that axis of the box test is asked first, and a
         // solid wholly above or below both of the mover's ends is passed over at once. (An end
-        // that is not a number meets nothing, and makes neither comparison true.)
+        // that is not a number meets nothing: the lower and the higher are then the other end,
+        // which decides alone, or not numbers, which pass nothing over.)
         const float otherMinH = other.MinH(), otherMaxH = other.MaxH();
         if (highH < otherMinH || lowH > otherMaxH) continue;
         const bool meetH = (maxH >= otherMinH && maxH <= otherMaxH) || (minH >= otherMinH && minH <= otherMaxH);
