@@ -731,15 +731,18 @@ void AIWorldIndex::Collide(AIPosition& mover, float dX, float dY, float dH) {
         const double region[4] = {box[0] - reach, box[1] - reach, box[2] + reach, box[3] + reach};
         Gather(n, mover, region);
     }
-    // The mover's height ends, read again after every push-back (nothing else moves meanwhile).
+    // The mover's height ends, read again after every push-back (nothing else moves meanwhile),
+    // and the lower and the higher of them: a box of negative height has its top below its bottom.
     float minH = mover.MinH(), maxH = mover.MaxH();
+    float lowH = std::min(minH, maxH), highH = std::max(minH, maxH);
     AIPosition* const* const end = n.Solids.data() + n.Solids.size();
     for (AIPosition* const* e = n.Solids.data(); e != end; ++e) {
         AIPosition& other = **e;
         // Stacked solids part mostly by height: that axis of the box test is asked first, and a
-        // solid wholly above or below the mover is passed over at once.
+        // solid wholly above or below both of the mover's ends is passed over at once. (An end
+        // that is not a number meets nothing, and makes neither comparison true.)
         const float otherMinH = other.MinH(), otherMaxH = other.MaxH();
-        if (maxH < otherMinH || minH > otherMaxH) continue;
+        if (highH < otherMinH || lowH > otherMaxH) continue;
         const bool meetH = (maxH >= otherMinH && maxH <= otherMaxH) || (minH >= otherMinH && minH <= otherMaxH);
         if (!meetH || &other == &mover) continue;
         if (!mover.Overlaps(other)) continue;
@@ -754,6 +757,8 @@ void AIWorldIndex::Collide(AIPosition& mover, float dX, float dY, float dH) {
         }
         minH = mover.MinH();
         maxH = mover.MaxH();
+        lowH = std::min(minH, maxH);
+        highH = std::max(minH, maxH);
     }
 }
 

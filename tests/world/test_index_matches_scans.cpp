@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "world/cAIWorldIndex.h"
@@ -163,6 +164,88 @@ TEST_F(IndexMatchesScans, MoversCrossSolidsOnTheSeamsOfTheCells) {
             p.AppliedForce->Clear();
             p.Velocity->SetComponents(3 * Random() - 1.5f, 3 * Random() - 1.5f, 0);
         }
+    });
+}
+
+// Boxes of negative size along some axis, for solids and movers alike: the box test reads each
+// axis by the box's two ends, so a mover whose top lies below its bottom still meets a solid
+// that holds one of its ends.
+TEST_F(IndexMatchesScans, BoxesOfNegativeSizeMeetAsInTheScan) {
+    ExpectSameRuns(6, 60, [](AIReality& r) {
+        AIThingList& list = *r.Environment->ThingList;
+        auto size = [] { return (Random(2) ? 1.0f : -1.0f) * (0.5f + Random()); };
+        for (int i = 0; i < 16; ++i) {
+            AIThing* brick = list.CreateThing(tkBrick);
+            if (!brick) break;
+            brick->Position->SetBox(true, size(), size(), size());
+            brick->Position->SetLocation(16 * Random() - 8, 16 * Random() - 8, Random(2) ? 0 : 1.5f * Random());
+            brick->Position->Velocity->Clear();
+        }
+        for (int i = 0; i < 48; ++i) {
+            AIThing* ball = list.CreateThing(tkBall);
+            if (!ball) break;
+            AIPosition& p = *ball->Position;
+            p.SetBox(Random(4) == 0, size(), size(), size());
+            if (p.Solid) list.Solids->Add(ball);
+            p.SetLocation(20 * Random() - 10, 20 * Random() - 10, Random(2) ? 0 : 2 * Random());
+            p.AppliedForce->Clear();
+            p.Velocity->SetComponents(2 * Random() - 1, 2 * Random() - 1, 0);
+        }
+    });
+}
+
+// Movers that are no solids travel a little further than two of the index's areas of cells
+// (7.8125 across) from the edge of their own area, each towards a solid that stands just past
+// the areas next to its own: only a short travel may be answered from those areas alone.
+TEST_F(IndexMatchesScans, TravelsPastTheNeighbouringAreasMeetTheirSolids) {
+    ExpectSameRuns(7, 6, [](AIReality& r) {
+        AIThingList& list = *r.Environment->ThingList;
+        struct Lane {
+            bool alongY;
+            float sign;
+            float travel;
+            float across;  // the lane's other coordinate, kept three areas and more from the rest
+        };
+        const Lane lanes[] = {{false, 1, 7.95f, -100}, {false, 1, 8.6f, -75},  {false, -1, 7.95f, -50},
+                              {false, -1, 8.6f, -25},  {true, 1, 7.95f, 40},   {true, 1, 8.6f, 65},
+                              {true, -1, 7.95f, 90},   {true, -1, 8.6f, 115}};
+        for (const Lane& lane : lanes) {
+            // Along the lane the areas meet at 0: the mover starts at the far edge of its area.
+            const float moverAt = lane.sign > 0 ? 7.8f : 0.0f;
+            const float solidAt = lane.sign > 0 ? 15.7f : -8.9f;
+            AIThing* brick = list.CreateThing(tkBrick);
+            AIThing* ball = list.CreateThing(tkBall);
+            if (!brick || !ball) break;
+            brick->Position->SetBox(true, 1, 1, 1);
+            ball->Position->SetBox(false, 0.05f, 0.05f, 0.05f);
+            for (auto [p, along, across] : {std::tuple{brick->Position.get(), solidAt, lane.across - 0.5f},
+                                            std::tuple{ball->Position.get(), moverAt, lane.across}}) {
+                p->SetLocation(lane.alongY ? across : along, lane.alongY ? along : across, 0);
+                p->Velocity->Clear();
+                p->AppliedForce->Clear();
+            }
+            // The ground takes a fifth of the speed before the travel.
+            const float speed = lane.sign * lane.travel / 0.8f;
+            ball->Position->Velocity->SetComponents(lane.alongY ? 0 : speed, lane.alongY ? speed : 0, 0);
+        }
+    });
+}
+
+// A thing told of a move, then made a solid and moved on within one tick, with no search in
+// between, is met by the movers where it stands.
+TEST_F(IndexMatchesScans, ThingMadeSolidAfterAMoveIsMetWhereItMovedOn) {
+    ExpectSameRuns(8, 3, [this](AIReality&) {
+        AIPosition& ball = *MakeAt(tkBall, 27, 0.2f, 0)->Position;
+        ball.Velocity->SetComponents(4, 0, 0);
+        ProbeThing* probe = AddProbe(tkBall, -60, -60, 0);
+        probe->OnAct = [this](ProbeThing& self) {
+            if (self.Age != 1) return;
+            AIPosition& p = *self.Position;
+            p.SetBox(true, 1, 1, 1);
+            p.SetLocation(-30, 40, 0);
+            List().Solids->Add(&self);
+            p.SetLocation(30, 0, 0);
+        };
     });
 }
 
