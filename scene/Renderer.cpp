@@ -8,10 +8,10 @@
 //   drawing          the passes of a frame, in order
 //   targets          off-screen buffers, tiles and reading pictures back
 //
-// A frame is drawn in this order: background, opaque things (nearest first, so that hidden
-// pixels are not shaded), shadow planes (marking the pixels where they show in the stencil
-// buffer), the planar shadows on them, the sky in what is left, transparent things from the
-// farthest, additive things, fire.
+// A frame is drawn in this order: background, the sky (everywhere, behind all else), opaque
+// things (nearest first, so that hidden pixels are not shaded), shadow planes (marking the
+// pixels where they show in the stencil buffer), the planar shadows on them, transparent things
+// from the farthest, additive things, fire.
 //
 // A software GL pays for every triangle it sets up, seen or not, so a shape is drawn with no more
 // triangles than its size on the picture needs, and a shadow with its corners shared.
@@ -1545,6 +1545,33 @@ void TRenderer::RenderTile(TScene& scene, int fullWidth, int fullHeight, int x0,
         }
     };
 
+    // The sky first, in every pixel, unlit: it stands at the far end of the depth range and
+    // writes no depth, so everything drawn after it covers it, and it shows where nothing is.
+    if (!s.Skies.empty()) {
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
+        glDisable(GL_STENCIL_TEST);
+        glUseProgram(s.Sky);
+        usedProgram = ~0u;
+        glUniformMatrix4fv(s.SkyU.Proj, 1, GL_FALSE, glm::value_ptr(proj));
+        const float nearPlane = std::max(camera->NearPlane, 1e-4f);
+        const float farPlane = std::max(camera->DepthOfView, nearPlane * 2.0f);
+        glUniform1f(s.SkyU.Distance, std::sqrt(nearPlane * farPlane));
+        glBindVertexArray(s.SkyVao);
+        glBindBuffer(GL_ARRAY_BUFFER, s.SkyVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.SkyVertices.size() * sizeof(float)),
+                     s.SkyVertices.data(), GL_STREAM_DRAW);
+        const glm::mat3 viewRot(view);
+        for (const TSkyJob& job : s.Skies) {
+            const glm::mat3 rot = viewRot * job.Rotation;
+            glUniformMatrix3fv(s.SkyU.Rot, 1, GL_FALSE, glm::value_ptr(rot));
+            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(job.First), job.Count);
+            ++Stats_.DrawCalls;
+        }
+    }
+
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
@@ -1570,8 +1597,8 @@ void TRenderer::RenderTile(TScene& scene, int fullWidth, int fullHeight, int x0,
         drawBatch(b, true);
     }
     // A software GL draws the pixels of what it has been handed only once it is told to, on its
-    // own threads: hand it the opaque things and the planes, the bulk of the pixels, now, so that
-    // they are drawn while the shadows' corners are still being worked out here.
+    // own threads: hand it the sky, the opaque things and the planes, the bulk of the pixels, now,
+    // so that they are drawn while the shadows' corners are still being worked out here.
     glFlush();
 
     // Planar shadows: only on their plane's visible pixels, each pixel darkened once (the
@@ -1602,33 +1629,6 @@ void TRenderer::RenderTile(TScene& scene, int fullWidth, int fullHeight, int x0,
     glDisable(GL_STENCIL_TEST);
     glDisable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-
-    // Sky: in every pixel nothing else has covered, at the far end of the depth range, unlit.
-    if (!s.Skies.empty()) {
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glDepthMask(GL_FALSE);
-        glDisable(GL_CULL_FACE);
-        glDisable(GL_BLEND);
-        glDisable(GL_STENCIL_TEST);
-        glUseProgram(s.Sky);
-        usedProgram = ~0u;
-        glUniformMatrix4fv(s.SkyU.Proj, 1, GL_FALSE, glm::value_ptr(proj));
-        const float nearPlane = std::max(camera->NearPlane, 1e-4f);
-        const float farPlane = std::max(camera->DepthOfView, nearPlane * 2.0f);
-        glUniform1f(s.SkyU.Distance, std::sqrt(nearPlane * farPlane));
-        glBindVertexArray(s.SkyVao);
-        glBindBuffer(GL_ARRAY_BUFFER, s.SkyVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.SkyVertices.size() * sizeof(float)),
-                     s.SkyVertices.data(), GL_STREAM_DRAW);
-        const glm::mat3 viewRot(view);
-        for (const TSkyJob& job : s.Skies) {
-            const glm::mat3 rot = viewRot * job.Rotation;
-            glUniformMatrix3fv(s.SkyU.Rot, 1, GL_FALSE, glm::value_ptr(rot));
-            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(job.First), job.Count);
-            ++Stats_.DrawCalls;
-        }
-    }
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
