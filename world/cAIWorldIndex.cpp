@@ -580,14 +580,7 @@ AIThing* AIWorldIndex::NearestThing(const AIThing* excluded, const AIPosition& p
         }
         return choice.Result;
     }
-    for (int32_t kind = 0; kind < KindSlots; ++kind) {
-        if (kind == tkVibe || KindList(kind).empty()) continue;
-        const size_t base = static_cast<size_t>(kind) * Side * Side;
-        for (int32_t y = g.Y0; y <= g.Y1; ++y)
-            for (int32_t x = g.X0; x <= g.X1; ++x)
-                for (int32_t rec : PresentCells[base + static_cast<size_t>(x + Side * y)]) offer(rec);
-    }
-    for (int32_t rec : Outliers) offer(rec);
+    VisitRegion(g, tkVibe, offer);
     return choice.Result;
 }
 
@@ -624,14 +617,7 @@ void AIWorldIndex::BlastPush(const AIPosition& p, float radius) {
         const AIPosition& mp = *r.Position;
         r.Position->AppliedForce->AddComponents((mp.X - p.X) / b, (mp.Y - p.Y) / b, (mp.H - (p.H - 1)) / b);
     };
-    for (int32_t kind = 0; kind < KindSlots; ++kind) {
-        if (kind == tkExplosion || KindList(kind).empty()) continue;
-        const size_t base = static_cast<size_t>(kind) * Side * Side;
-        for (int32_t y = g.Y0; y <= g.Y1; ++y)
-            for (int32_t x = g.X0; x <= g.X1; ++x)
-                for (int32_t rec : PresentCells[base + static_cast<size_t>(x + Side * y)]) push(rec);
-    }
-    for (int32_t rec : Outliers) push(rec);
+    VisitRegion(g, tkExplosion, push);
 }
 
 void AIWorldIndex::HurtWithin(const AIPosition& p, int32_t amount, float radius) {

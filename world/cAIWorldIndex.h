@@ -146,6 +146,19 @@ private:
     void Detach();
     Region PointRegion(const AIPosition& p, float radius) const;
     void GatherPresent(int32_t kind, const Region& region, std::vector<int32_t>& out) const;
+    /// Every record filed in the region's cells, kind by kind and cell by cell, all but the kind
+    /// left out, then the outliers.
+    template <typename Visit>
+    void VisitRegion(const Region& g, int32_t leftOut, Visit visit) const {
+        for (int32_t kind = 0; kind < KindSlots; ++kind) {
+            if (kind == leftOut || KindList(kind).empty()) continue;
+            const size_t base = static_cast<size_t>(kind) * Side * Side;
+            for (int32_t y = g.Y0; y <= g.Y1; ++y)
+                for (int32_t x = g.X0; x <= g.X1; ++x)
+                    for (int32_t rec : PresentCells[base + static_cast<size_t>(x + Side * y)]) visit(rec);
+        }
+        for (int32_t rec : Outliers) visit(rec);
+    }
     void GatherSolids(double x0, double y0, double x1, double y1, std::vector<Entry>& out);
     void SortBySeq(std::vector<int32_t>& recs, bool solids) const;
     std::vector<Entry>& KindList(int32_t kind) { return Kinds[static_cast<size_t>(kind)]; }
