@@ -359,8 +359,7 @@ void Frame(AIReality& reality, AIQuestrel* bot, const std::vector<std::string>* 
         log.TopH = std::max(log.TopH, bot->Position->H);
     }
     LogArrivals(*reality.Environment->ThingList, reality.TickCount, log);
-    reality.Environment->ThingList->PurgeDeparted();
-    reality.Environment->ThingList->ClearArrived();
+    reality.Environment->ThingList->EndFrame();
 }
 
 template <typename Key>
