@@ -1,6 +1,6 @@
 #pragma once
-// Things, their kinds and limits, and the one thing list that creates, ticks,
-// removes and frees them.
+// Things and the one thing list that creates, ticks, removes and frees them. The kinds, their
+// names and limits and the factory that makes each live in the kind table (cAIKinds.h/.cpp).
 
 #include <cstdint>
 #include <memory>
@@ -8,39 +8,13 @@
 
 #include "physics/cAIPosition.h"
 #include "world/cAIBaseObject.h"
+#include "world/cAIKinds.h"
 
 class AICreature;
 class AIThingList;
 class AIThingReferenceList;
 class AIWorldHasher;
 class AIWorldIndex;
-
-using ThingKind = int32_t;
-
-constexpr ThingKind tkBall = 0;
-constexpr ThingKind tkQuestrelBot = 1;
-constexpr ThingKind tkApple = 2;
-constexpr ThingKind tkBird = 3;
-constexpr ThingKind tkFlock = 4;
-// Kind 5 has no name and no factory; it is never created.
-constexpr ThingKind tkGlobalBot = 6;
-constexpr ThingKind tkAppleTree = 7;
-constexpr ThingKind tkBrick = 8;
-constexpr ThingKind tkExplosion = 9;
-constexpr ThingKind tkBomb = 10;
-constexpr ThingKind tkNet = 11;
-constexpr ThingKind tkCrab = 12;
-constexpr ThingKind tkHawk = 13;
-constexpr ThingKind tkGrazer = 14;
-constexpr ThingKind tkTrex = 15;
-constexpr ThingKind tkVibe = 16;
-constexpr ThingKind tkWeapon = 17;
-constexpr ThingKind tkLastKind = tkWeapon;
-constexpr int32_t KindSlots = 32;
-
-/// The kind's name without the tk prefix, in small letters ("ball", "brick", "appletree"...); "" for kind 5
-/// and kinds outside 0 .. 17.
-const char* KindName(ThingKind kind);
 
 /// Resizable array of 32-bit signed integers, zero-filled when sized.
 class AIIntegerList {
@@ -107,8 +81,16 @@ public:
     /// Frees the sub-lists (never their members), then every remaining thing.
     ~AIThingList() override;
 
+    // A frame is a tick followed by its end (EndFrame, or the window's mirror steps around
+    // PurgeDeparted). Arrived and Departed hold the frame's transient news:
+    //  - Arrived: every thing made since the last frame's end, in the order made, still
+    //    present (one that left in the same tick is taken out by the tick). Valid until
+    //    ClearArrived; whoever mirrors the world reads it before that.
+    //  - Departed: every thing taken out of the world since the last PurgeDeparted, each
+    //    once. Its members stay allocated, links cut, until PurgeDeparted frees those the
+    //    tick has taken out of Present; one removed between ticks waits for the next tick.
     std::unique_ptr<AIThingReferenceList> Present;   ///< every thing in the world
-    std::unique_ptr<AIThingReferenceList> Arrived;   ///< made since the front end last mirrored
+    std::unique_ptr<AIThingReferenceList> Arrived;   ///< made since the last frame's end
     std::unique_ptr<AIThingReferenceList> Departed;  ///< out of the world, not yet freed
     AIIntegerList Limits;
     AIIntegerList Counts;
@@ -130,6 +112,10 @@ public:
     bool CanCreate(ThingKind kind) const;
     /// The new thing (owned by this list), or null when the kind is full or has no factory.
     AIThing* CreateThing(ThingKind kind);
+    /// Takes a new thing made for this list into the world as the factory does: the list owns
+    /// it from now on, it joins Arrived and Present (and Solids when it is a brick) and its
+    /// kind's count goes up by one. Limits are not checked. Between ticks or from a factory.
+    void Enter(AIThing* thing);
     /// One tick: the behaviour pass, then the motion pass, over the things that existed at its start.
     void Tick();
     /// Takes the departed things out of Present, Arrived and Solids and lowers their counts.
@@ -138,6 +124,9 @@ public:
     void PurgeDeparted();
     /// Empties Arrived once the front end has mirrored the new things.
     void ClearArrived();
+    /// The end of a frame after its tick: PurgeDeparted, then ClearArrived. Headless runs call
+    /// it after every tick; the window calls the two halves around its mirror steps.
+    void EndFrame();
     /// AbandonPlans of every squad, in list order.
     void AbandonSquadPlans();
     /// Counts[k] := things of kind k in Present.
@@ -146,6 +135,7 @@ public:
 private:
     std::unique_ptr<AIWorldIndex> Index;
 
+    // The factory, the clearance climb and the squads' plans know every kind: cAIKinds.cpp.
     AIThing* Construct(ThingKind kind);
     void ClimbClear(AIThing* brick);
 };
