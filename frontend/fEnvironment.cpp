@@ -563,6 +563,7 @@ void TfmEnvironment::ShutDown()
     if (ShutDownDone)
         return;
     ShutDownDone = true;
+    emit ShuttingDown();
     RealityClock->stop();
     GLCadencer->SetEnabled(false);
 
