@@ -176,3 +176,8 @@ void AIThingList::PurgeDeparted() {
 }
 
 void AIThingList::ClearArrived() { Arrived->Clear(); }
+
+void AIThingList::EndFrame() {
+    PurgeDeparted();
+    ClearArrived();
+}

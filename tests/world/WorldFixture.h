@@ -76,12 +76,10 @@ protected:
         return probe;
     }
 
-    /// One frame as the window runs it: the tick, the freeing of departed things, the
-    /// mirroring of arrived ones.
+    /// One frame as the window runs it, without the mirror: the tick, then the frame's end.
     void Frame() {
         Reality->Tick();
-        List().PurgeDeparted();
-        List().ClearArrived();
+        List().EndFrame();
     }
 
     void Frames(int n) {
