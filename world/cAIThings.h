@@ -112,6 +112,10 @@ public:
     bool CanCreate(ThingKind kind) const;
     /// The new thing (owned by this list), or null when the kind is full or has no factory.
     AIThing* CreateThing(ThingKind kind);
+    /// Takes a new thing made for this list into the world as the factory does: the list owns
+    /// it from now on, it joins Arrived and Present (and Solids when it is a brick) and its
+    /// kind's count goes up by one. Limits are not checked. Between ticks or from a factory.
+    void Enter(AIThing* thing);
     /// One tick: the behaviour pass, then the motion pass, over the things that existed at its start.
     void Tick();
     /// Takes the departed things out of Present, Arrived and Solids and lowers their counts.

@@ -69,10 +69,7 @@ protected:
         auto* probe = new T(&List());
         probe->Kind = kind;
         probe->Position->SetLocation(x, y, h);
-        List().Add(probe);
-        List().Arrived->Add(probe);
-        List().Present->Add(probe);
-        List().Counts[kind] += 1;
+        List().Enter(probe);
         return probe;
     }
 
