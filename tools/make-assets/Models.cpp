@@ -260,11 +260,12 @@ Model Tyrannosaur() {
 // X, the grip slanting back, the trigger in its guard, hammer and sights) faces up, so that it
 // reads as a gun from above and from the camera behind a bot. Drawn upright in its own frame
 // (forward X, up Z, Y across its thickness), then laid on its right side with its middle over the
-// origin and its lower side on the ground. 1.9 long, 0.3 thick.
+// origin and its lower side on the ground. 1.9 long, 0.4 thick (0.32 high at the template's
+// scale of 0.8).
 Model Weapon() {
   Model m;
   m.Use("body", {0.3f, 0.3f, 0.35f});
-  const Transform lay = Transform::Translate({-0.24f, 0.15f, 0.15f}) * Transform::RotateX(90);
+  const Transform lay = Transform::Translate({-0.24f, 0.15f, 0.2f}) * Transform::RotateX(90);
   auto box = [&](Vec3 centre, Vec3 half, float tilt = 0) {
     m.Place(lay * Transform::Translate(centre) * Transform::RotateY(tilt));
     m.Box({0, 0, 0}, half);
@@ -273,16 +274,16 @@ Model Weapon() {
     m.Place(lay);
     m.Tube(a, b, ra, rb, sides);
   };
-  box({0.12f, 0, 0.47f}, {0.62f, 0.15f, 0.11f});            // slide
-  box({-0.47f, 0, 0.5f}, {0.04f, 0.13f, 0.07f}, 10);         // the slide's back, with its grooves
-  box({0.2f, 0, 0.3f}, {0.48f, 0.12f, 0.07f});               // frame under the slide
-  tube({0.7f, 0, 0.47f}, {1.02f, 0, 0.47f}, 0.09f, 0.09f, 10);  // barrel
+  box({0.12f, 0, 0.47f}, {0.62f, 0.2f, 0.11f});             // slide
+  box({-0.47f, 0, 0.5f}, {0.04f, 0.17f, 0.07f}, 10);         // the slide's back, with its grooves
+  box({0.2f, 0, 0.3f}, {0.48f, 0.17f, 0.07f});               // frame under the slide
+  tube({0.7f, 0, 0.47f}, {1.02f, 0, 0.47f}, 0.1f, 0.1f, 10);  // barrel
   tube({0.98f, 0, 0.47f}, {1.1f, 0, 0.47f}, 0.12f, 0.11f, 10);  // muzzle
   box({0.66f, 0, 0.6f}, {0.04f, 0.03f, 0.04f});              // front sight
-  box({-0.38f, 0, 0.6f}, {0.05f, 0.1f, 0.04f});              // rear sight
-  box({-0.56f, 0, 0.56f}, {0.06f, 0.05f, 0.05f}, -35);       // hammer, cocked back
-  box({-0.38f, 0, 0.0f}, {0.15f, 0.13f, 0.34f}, 18);        // grip, slanting back
-  box({-0.5f, 0, -0.33f}, {0.17f, 0.15f, 0.04f}, 18);        // the magazine's base under it
+  box({-0.38f, 0, 0.6f}, {0.05f, 0.14f, 0.04f});             // rear sight
+  box({-0.56f, 0, 0.56f}, {0.06f, 0.07f, 0.05f}, -35);       // hammer, cocked back
+  box({-0.38f, 0, 0.0f}, {0.15f, 0.17f, 0.34f}, 18);        // grip, slanting back
+  box({-0.5f, 0, -0.33f}, {0.17f, 0.19f, 0.04f}, 18);        // the magazine's base under it
   box({-0.03f, 0, 0.07f}, {0.17f, 0.06f, 0.025f});           // trigger guard: its bottom
   box({0.15f, 0, 0.16f}, {0.025f, 0.06f, 0.1f}, 20);         // and its front
   box({-0.03f, 0, 0.18f}, {0.02f, 0.04f, 0.07f}, -15);       // trigger
