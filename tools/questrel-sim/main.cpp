@@ -1,6 +1,6 @@
 // questrel-sim: runs the world without a window and prints one JSON line about the run.
 //
-// Index: options (the table, parsers) - scenario setup - the run - main.
+// Index: options (the table, parsers) - the command file - scenario setup - the run - main.
 // To add an option: add its field to Options, a row to OptionTable, and, when it places
 // something, a step to SetUpScenario.
 
@@ -20,6 +20,10 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "world/cAIDynamicWorld.h"
 #include "world/cAIFullWorld.h"
@@ -109,7 +113,10 @@ bool ParseTickList(const char* text, std::vector<int64_t>& out) {
     return !out.empty();
 }
 
-// LEVELS,SIZE: a whole number of levels and a positive brick size.
+// LEVELS,SIZE: a whole number of levels and a positive brick size. The size is checked as the
+// builders get it, a float: a size too small for one is 0, and the smallest piece, half a brick,
+// weighs its volume, which must stay a normal float or the motion step divides by nothing (a
+// quarter of a brick's volume leaves room for the rounding).
 bool ParseShape(const char* text, Shape& out) {
     const char* comma = text ? std::strchr(text, ',') : nullptr;
     if (!comma) return false;
@@ -119,10 +126,12 @@ bool ParseShape(const char* text, Shape& out) {
     // A plain decimal number: no blanks in front and no hexadecimal form.
     if (!*sizeText || std::strpbrk(sizeText, " \t\nxXpP")) return false;
     char* end = nullptr;
-    double size = std::strtod(sizeText, &end);
-    if (*end || !std::isfinite(size) || size <= 0 || size > 1000) return false;
+    const double given = std::strtod(sizeText, &end);
+    const auto size = static_cast<float>(given);
+    if (*end || !std::isfinite(given) || size <= 0 || size > 1000 || !std::isnormal(size * size * size / 4))
+        return false;
     out.Levels = static_cast<int32_t>(levels);
-    out.Size = static_cast<float>(size);
+    out.Size = size;
     out.Given = true;
     return true;
 }
@@ -209,6 +218,9 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         }
         if (!found->Parse(value, options)) return false;
     }
+    // The castles rebuilt now and then take a whole brick size, as the window's box gives it.
+    const Shape& castle = options.Castle;
+    if (options.CastleEvery > 0 && castle.Given && castle.Size != std::floor(castle.Size)) return false;
     // Words and bombs need a bot to go to.
     return (options.CommandsFile.empty() && options.BombEvery == 0) || options.Bot;
 }
@@ -218,48 +230,216 @@ bool ParseOptions(int argc, char** argv, Options& options) {
 // One line per tick: the words written into the bot's slots before that tick, e.g.
 // "MOVE TURNLEFT KICK". A blank line is a tick without words. "40* MOVE" stands for 40 such
 // lines. Lines starting with '#' are comments and stand for no tick.
-using CommandScript = std::vector<std::vector<std::string>>;
-
-bool ReadCommandScript(const std::string& file, CommandScript& script, std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
-        error = file + ": cannot be read";
-        return false;
+//
+// The file is stepped through a line at a time and a repeated line is handed out once for each
+// tick it stands for, so memory follows the longest line, never the repeat counts. The whole file
+// is read once before the run, so that a bad line is told before the first tick.
+class CommandScript {
+public:
+    CommandScript() = default;
+    CommandScript(const CommandScript&) = delete;
+    CommandScript& operator=(const CommandScript&) = delete;
+    ~CommandScript() {
+        if (File) std::fclose(File);
     }
-    std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
-        std::istringstream fields(line);
-        std::string first;
-        if (!(fields >> first)) {
-            script.emplace_back();
-            continue;
-        }
-        if (first[0] == '#') continue;
-        uint64_t repeat = 1;
-        std::vector<std::string> tick;
-        if (first.back() == '*') {
-            if (!ParseUnsigned(first.substr(0, first.size() - 1).c_str(), 1000000, repeat) || repeat == 0) {
-                error = file + ":" + std::to_string(number) + ": bad repeat count '" + first + "'";
-                return false;
-            }
-        } else {
-            tick.push_back(first);
-        }
-        for (std::string word; fields >> word;) tick.push_back(word);
-        for (const std::string& word : tick) {
-            if (AIBot::SlotOfWord(word) == AIBotSlot::None) {
-                error = file + ":" + std::to_string(number) + ": unknown word '" + word + "'";
-                return false;
-            }
-        }
-        if (script.size() + repeat > 100000000) {
-            error = file + ": too many ticks";
+
+    // Only a regular file will do: a FIFO would wait for a writer for ever, a folder is no script.
+    bool Open(const std::string& file, std::string& error) {
+        Name = file;
+        const int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            error = file + ": cannot be read (" + std::strerror(errno) + ")";
             return false;
         }
-        script.insert(script.end(), repeat, tick);
+        struct stat st {};
+        const char* refusal = nullptr;
+        if (fstat(fd, &st) != 0)
+            refusal = std::strerror(errno);
+        else if (S_ISDIR(st.st_mode))
+            refusal = "is a folder, not a file";
+        else if (!S_ISREG(st.st_mode))
+            refusal = "not a regular file";
+        if (refusal || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 || !(File = fdopen(fd, "r"))) {
+            error = file + ": " + (refusal ? refusal : std::strerror(errno));
+            close(fd);
+            return false;
+        }
+        return true;
     }
-    return true;
-}
+
+    // Reads the whole file as the run will, then goes back to its start.
+    bool Check(std::string& error) {
+        uint64_t ticks = 0;
+        while (ReadLine(error)) {
+            if (AtEnd) return Rewind(error);
+            // Far more than any run has ticks.
+            if ((ticks += Remaining) > 100000000) {
+                error = Name + ": too many ticks";
+                return false;
+            }
+        }
+        return false;
+    }
+
+    // Moves on to the next tick's words; past the last line every tick has none.
+    bool Step(std::string& error) {
+        if (Remaining > 1) {
+            Remaining -= 1;
+            return true;
+        }
+        Remaining = 0;
+        Words.clear();
+        return AtEnd || ReadLine(error);
+    }
+
+    // Writes the current tick's words into the bot's slots, in the order the line gives them.
+    void WriteInto(AIBot& bot) const {
+        for (uint8_t word : Words) bot.SetCommand(Known[word]);
+    }
+
+private:
+    struct Word {
+        std::string Kept;  // its first KeptBytes bytes
+        uint64_t Length = 0;
+        char Last = 0;
+    };
+    // More than the longest word the bot knows and than a message shows of an unknown one.
+    static constexpr size_t KeptBytes = 64;
+
+    // The next line that stands for ticks, into Words and Remaining; at the end of the file
+    // AtEnd, with Remaining 0.
+    bool ReadLine(std::string& error) {
+        Words.clear();
+        Remaining = 0;
+        while (!AtEnd && Remaining == 0)
+            if (!ReadOneLine(error)) return false;
+        return true;
+    }
+
+    bool ReadOneLine(std::string& error) {
+        ++Number;
+        LineBytes = 0;
+        bool endOfLine = false;
+        bool first = true;
+        uint64_t repeat = 1;
+        for (Word word; ReadWord(word, endOfLine, error); first = false) {
+            if (first && word.Kept[0] == '#') return SkipLine(endOfLine, error);
+            if (first && word.Last == '*') {
+                if (word.Length > KeptBytes ||
+                    !ParseUnsigned(word.Kept.substr(0, word.Kept.size() - 1).c_str(), 1000000, repeat) ||
+                    repeat == 0) {
+                    error = Where() + "bad repeat count " + Shown(word);
+                    return false;
+                }
+                continue;
+            }
+            if (!Learn(word)) {
+                error = Where() + "unknown word " + Shown(word);
+                return false;
+            }
+        }
+        if (!error.empty()) return false;
+        // The end of the file right after a newline is no line.
+        if (LineBytes > 0) Remaining = repeat;
+        return true;
+    }
+
+    static bool IsBlank(int c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
+
+    // The next word of the current line; false at the end of the line or the file, or on a
+    // read error (error set).
+    bool ReadWord(Word& word, bool& endOfLine, std::string& error) {
+        word.Kept.clear();
+        word.Length = 0;
+        if (endOfLine || AtEnd) return false;
+        int c;
+        while (IsBlank(c = Get())) {
+        }
+        for (; c != EOF && c != '\n' && !IsBlank(c); c = Get()) {
+            if (word.Kept.size() < KeptBytes) word.Kept += static_cast<char>(c);
+            word.Last = static_cast<char>(c);
+            word.Length += 1;
+        }
+        endOfLine = c == '\n';
+        return (c != EOF || AtFileEnd(error)) && word.Length > 0;
+    }
+
+    bool SkipLine(bool endOfLine, std::string& error) {
+        int c = '\n';
+        while (!endOfLine && (c = Get()) != EOF && c != '\n') {
+        }
+        return c != EOF || AtFileEnd(error);
+    }
+
+    // Tells the end of the file from a read error, which is no end.
+    bool AtFileEnd(std::string& error) {
+        AtEnd = true;
+        if (!std::ferror(File)) return true;
+        error = Name + ": read error (" + std::strerror(ReadErrno) + ")";
+        return false;
+    }
+
+    int Get() {
+        const int c = getc_unlocked(File);
+        if (c == EOF)
+            ReadErrno = errno;
+        else
+            ++LineBytes;
+        return c;
+    }
+
+    // A file names few distinct words: each is kept once, and a line is a list of small numbers.
+    bool Learn(const Word& word) {
+        if (word.Length > KeptBytes || AIBot::SlotOfWord(word.Kept) == AIBotSlot::None) return false;
+        const auto index = static_cast<size_t>(std::find(Known.begin(), Known.end(), word.Kept) - Known.begin());
+        if (index == Known.size()) Known.push_back(word.Kept);
+        Words.push_back(static_cast<uint8_t>(index));
+        return true;
+    }
+
+    std::string Where() const { return Name + ":" + std::to_string(Number) + ": "; }
+
+    // A word as a message quotes it: at most 40 characters, every byte outside printable ASCII
+    // and the backslash written \xNN, so that no word can drive the terminal, cut the message at
+    // a NUL or fill the screen. A longer word ends in "..." and its length is given.
+    static std::string Shown(const Word& word) {
+        constexpr size_t MaxShown = 40;
+        std::string shown;
+        size_t used = 0;
+        for (; used < word.Kept.size(); ++used) {
+            const auto c = static_cast<unsigned char>(word.Kept[used]);
+            char piece[5] = {static_cast<char>(c), 0};
+            if (c < 0x20 || c > 0x7e || c == '\\') std::snprintf(piece, sizeof piece, "\\x%02x", c);
+            if (shown.size() + std::strlen(piece) > MaxShown) break;
+            shown += piece;
+        }
+        if (used == word.Length) return "'" + shown + "'";
+        return "'" + shown + "...' (" + std::to_string(word.Length) + " bytes)";
+    }
+
+    bool Rewind(std::string& error) {
+        if (std::fseek(File, 0, SEEK_SET) != 0) {
+            error = Name + ": cannot be read again (" + std::strerror(errno) + ")";
+            return false;
+        }
+        std::clearerr(File);
+        Number = 0;
+        Remaining = 0;
+        AtEnd = false;
+        Words.clear();
+        return true;
+    }
+
+    std::string Name;
+    std::FILE* File = nullptr;
+    int64_t Number = 0;      // of the line last read
+    uint64_t LineBytes = 0;  // read of that line, its newline included
+    uint64_t Remaining = 0;  // ticks the current line still stands for, this one included
+    std::vector<uint8_t> Words;
+    std::vector<std::string> Known;
+    bool AtEnd = false;
+    int ReadErrno = 0;
+};
 
 // ------------------------------------------------------------- scenario setup
 
@@ -421,10 +601,9 @@ void MakeMirrorDraws(const AIThingList& list) {
 
 // One frame as the window runs it, without the mirror. The words for this tick go into the
 // bot's slots first, as the keyboard writes them between ticks.
-void Frame(AIReality& reality, AIQuestrel* bot, const std::vector<std::string>* words, RunLog& log) {
+void Frame(AIReality& reality, AIQuestrel* bot, const CommandScript* words, RunLog& log) {
     int32_t lastJump = bot ? bot->LastJumpTick : 0;
-    if (bot && words)
-        for (const std::string& word : *words) bot->SetCommand(word);
+    if (bot && words) words->WriteInto(*bot);
     reality.Tick();
     if (bot) {
         if (bot->LastJumpTick != lastJump) log.Jumps += 1;
@@ -540,12 +719,11 @@ int Run(const Options& o) {
                                 : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     SeedRandom(seed);
     CommandScript script;
-    if (!o.CommandsFile.empty()) {
-        std::string error;
-        if (!ReadCommandScript(o.CommandsFile, script, error)) {
-            std::fprintf(stderr, "questrel-sim: %s\n", error.c_str());
-            return 2;
-        }
+    const bool scripted = !o.CommandsFile.empty();
+    std::string error;
+    if (scripted && !(script.Open(o.CommandsFile, error) && script.Check(error))) {
+        std::fprintf(stderr, "questrel-sim: %s\n", error.c_str());
+        return 2;
     }
     // The full world comes first, from the run's seed; the other options add to it where the
     // limits leave room.
@@ -583,8 +761,12 @@ int Run(const Options& o) {
         // The window's "Dynamic World" button: the populations are topped up before each tick.
         if (o.Dynamic) RunDynamicWorld(*reality);
         PeriodicEvents(o, t, *reality, control, *botLink, frameStep);
-        const size_t line = static_cast<size_t>(t - 1);
-        Frame(*reality, currentBot(), line < script.size() ? &script[line] : nullptr, log);
+        // The file was whole when checked; it may have changed since.
+        if (scripted && !script.Step(error)) {
+            std::fprintf(stderr, "questrel-sim: %s\n", error.c_str());
+            return 2;
+        }
+        Frame(*reality, currentBot(), scripted ? &script : nullptr, log);
         if (std::find(o.RssAt.begin(), o.RssAt.end(), t) != o.RssAt.end())
             rss += (rss.empty() ? "\"" : ",\"") + std::to_string(t) + "\":" + std::to_string(PeakResidentKb());
         if (!o.Check) continue;
