@@ -50,6 +50,10 @@ public:
 int32_t NewId();
 /// Starts the counter again at 0. Only a new reality calls it, when no thing exists.
 void ResetIdCounter();
+/// The id given last (0 before the first).
+int32_t LastId();
+/// Continues the counter after the id: a world read back numbers its new things as it would have.
+void SetLastId(int32_t id);
 
 /// A string list that stores a string and an object per line (ListInto fills it).
 using TStringList = std::vector<std::pair<std::string, TActiveObject*>>;

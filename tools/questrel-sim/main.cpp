@@ -24,6 +24,7 @@
 #include "world/cAIDynamicWorld.h"
 #include "world/cAIFullWorld.h"
 #include "world/cAIWorld.h"
+#include "world/cAIWorldFile.h"
 
 namespace {
 
@@ -62,6 +63,9 @@ struct Options {
     std::vector<int64_t> RssAt;
     bool Full = false;
     bool Linear = false;
+    std::string LoadFile;
+    std::string SaveFile;
+    std::string DigestsFile;
 };
 
 // Decimal digits only: no sign, no blanks, nothing after them.
@@ -164,6 +168,21 @@ const OptionSpec OptionTable[] = {
     {"--rss-at", "T1,T2,...", [](const char* v, Options& o) { return ParseTickList(v, o.RssAt); }},
     {"--full", nullptr, [](const char*, Options& o) { return o.Full = true; }},
     {"--linear", nullptr, [](const char*, Options& o) { return o.Linear = true; }},
+    {"--load", "FILE",
+     [](const char* v, Options& o) {
+         o.LoadFile = v;
+         return !o.LoadFile.empty();
+     }},
+    {"--save", "FILE",
+     [](const char* v, Options& o) {
+         o.SaveFile = v;
+         return !o.SaveFile.empty();
+     }},
+    {"--digests", "FILE",
+     [](const char* v, Options& o) {
+         o.DigestsFile = v;
+         return !o.DigestsFile.empty();
+     }},
 };
 
 std::string UsageLine() {
@@ -189,8 +208,11 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         }
         if (!found->Parse(value, options)) return false;
     }
-    // Words and bombs need a bot to go to.
-    return (options.CommandsFile.empty() && options.BombEvery == 0) || options.Bot;
+    // A loaded world goes on with the generator where it stopped: no seed, and no full world,
+    // which would seed it again.
+    if (!options.LoadFile.empty() && (options.SeedGiven || options.Full)) return false;
+    // Words and bombs need a bot to go to; a loaded world may bring its own.
+    return (options.CommandsFile.empty() && options.BombEvery == 0) || options.Bot || !options.LoadFile.empty();
 }
 
 // ------------------------------------------------------------ the command file
@@ -276,9 +298,9 @@ void PlaceBombCluster(AIThingList& list, int32_t count) {
     }
 }
 
-// Returns the user's bot when --bot asked for one (null when the world refused it).
-AIQuestrel* SetUpScenario(AIEnvironment& env, const Options& o) {
-    AIQuestrel* bot = o.Bot ? MakeUserBot(*env.ThingList) : nullptr;
+// Returns the user's bot when one was asked for (null when the world refused it).
+AIQuestrel* SetUpScenario(AIEnvironment& env, const Options& o, bool makeBot) {
+    AIQuestrel* bot = makeBot ? MakeUserBot(*env.ThingList) : nullptr;
     PlaceKind(*env.ThingList, tkBrick, o.Bricks);
     PlaceKind(*env.ThingList, tkBall, o.Balls);
     PlaceKind(*env.ThingList, tkAppleTree, o.Trees);
@@ -425,8 +447,11 @@ int64_t PeakResidentKb() {
 // castle is dropped beside the user's bot), "Bomb", and "New Questrel" until the squads have as
 // many bots as --questrels asked for, so that the match goes on. A user's bot that has gone is
 // replaced as "New Control Bot" replaces it.
-void PeriodicEvents(const Options& o, int64_t t, AIReality& reality, AIUserControl& control, AILink& botLink,
+void PeriodicEvents(const Options& o, AIReality& reality, AIUserControl& control, AILink& botLink,
                     const std::function<void()>& frameStep) {
+    // Counted in the world's ticks, so that a run split by a world file presses them when the
+    // whole run would.
+    const int64_t t = static_cast<int64_t>(reality.TickCount) + 1;
     if (o.CastleEvery > 0 && t % o.CastleEvery == 0) {
         const int32_t levels = o.Castle.Given ? o.Castle.Levels : 3;
         const int32_t size = o.Castle.Given ? static_cast<int32_t>(o.Castle.Size) : 3;
@@ -451,12 +476,29 @@ void PeriodicEvents(const Options& o, int64_t t, AIReality& reality, AIUserContr
 }
 
 int Run(const Options& o) {
-    auto reality = std::make_unique<AIReality>();
-    // The plain scans give the very same run; they are the reference and the slow way.
-    reality->SetLinearScans(o.Linear);
+    std::unique_ptr<AIReality> reality;
+    AIWorldSide loaded;
+    std::string windowSide;  // what the window keeps after the world, handed on untouched
     uint64_t seed = o.SeedGiven ? o.Seed
                                 : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
-    SeedRandom(seed);
+    if (!o.LoadFile.empty()) {
+        std::string text, reason;
+        AIWorldRead read;
+        if (!ReadTextFile(o.LoadFile, text, reason) || !ReadWorld(text, read, reason)) {
+            std::fprintf(stderr, "questrel-sim: %s%s\n", reason.rfind(o.LoadFile, 0) == 0 ? "" : (o.LoadFile + ": ").c_str(),
+                         reason.c_str());
+            return 2;
+        }
+        reality = std::move(read.Reality);
+        loaded = read.Side;
+        windowSide = std::move(read.Rest);
+        seed = 0;
+    } else {
+        reality = std::make_unique<AIReality>();
+        SeedRandom(seed);
+    }
+    // The plain scans give the very same run; they are the reference and the slow way.
+    reality->SetLinearScans(o.Linear);
     CommandScript script;
     if (!o.CommandsFile.empty()) {
         std::string error;
@@ -468,7 +510,8 @@ int Run(const Options& o) {
     // The full world comes first, from the run's seed; the other options add to it where the
     // limits leave room.
     if (o.Full) BuildFullWorld(*reality, seed);
-    AIQuestrel* userBot = SetUpScenario(*reality->Environment, o);
+    AIQuestrel* userBot = SetUpScenario(*reality->Environment, o, o.Bot && !loaded.UserBot);
+    if (loaded.UserBot) userBot = loaded.UserBot;
     // The bot may leave the world (eaten, blown up and decayed): it is followed through a link.
     AILink* botLink = reality->Environment->Links->NewLink();
     botLink->LinkTo(userBot);
@@ -476,7 +519,9 @@ int Run(const Options& o) {
     RunLog log;
     AIUserControl control(*reality->Environment);
     control.SetUserBot(userBot);
-    control.SetBotControl(userBot != nullptr);
+    control.SetBotControl(o.LoadFile.empty() || userBot != loaded.UserBot ? userBot != nullptr : loaded.BotControl);
+    if (loaded.GlobalBot) control.SetGlobalBot(loaded.GlobalBot);
+    const bool dynamic = o.Dynamic || loaded.Dynamic;
     const std::function<void()> frameStep = [&] { Frame(*reality, currentBot(), nullptr, log); };
     std::string rss;
 
@@ -487,13 +532,20 @@ int Run(const Options& o) {
             return 1;
         }
     }
+    // One line per tick, "TICK DIGEST", for comparing runs tick for tick.
+    std::string digests;
     auto start = std::chrono::steady_clock::now();
     for (int64_t t = 1; t <= o.Ticks; ++t) {
         // The window's "Dynamic World" button: the populations are topped up before each tick.
-        if (o.Dynamic) RunDynamicWorld(*reality);
-        PeriodicEvents(o, t, *reality, control, *botLink, frameStep);
+        if (dynamic) RunDynamicWorld(*reality);
+        PeriodicEvents(o, *reality, control, *botLink, frameStep);
         const size_t line = static_cast<size_t>(t - 1);
         Frame(*reality, currentBot(), line < script.size() ? &script[line] : nullptr, log);
+        if (!o.DigestsFile.empty()) {
+            char entry[48];
+            std::snprintf(entry, sizeof entry, "%" PRId32 " %016" PRIx64 "\n", reality->TickCount, WorldHash());
+            digests += entry;
+        }
         if (std::find(o.RssAt.begin(), o.RssAt.end(), t) != o.RssAt.end())
             rss += (rss.empty() ? "\"" : ",\"") + std::to_string(t) + "\":" + std::to_string(PeakResidentKb());
         if (!o.Check) continue;
@@ -504,6 +556,26 @@ int Run(const Options& o) {
         }
     }
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+
+    if (!o.DigestsFile.empty()) {
+        std::string reason;
+        if (!WriteTextFile(o.DigestsFile, digests, reason)) {
+            std::fprintf(stderr, "questrel-sim: %s\n", reason.c_str());
+            return 2;
+        }
+    }
+    if (!o.SaveFile.empty()) {
+        AIWorldSide side;
+        side.UserBot = currentBot();
+        side.GlobalBot = control.GlobalBot();
+        side.BotControl = control.BotControl();
+        side.Dynamic = dynamic;
+        std::string reason;
+        if (!WriteTextFile(o.SaveFile, WorldText(*reality, side) + windowSide, reason)) {
+            std::fprintf(stderr, "questrel-sim: %s\n", reason.c_str());
+            return 2;
+        }
+    }
 
     // The line ends with the digest and the timing, whatever else the run reports before them.
     std::printf("{\"seed\":%" PRIu64 ",\"ticks\":%" PRId64 ",\"tick_count\":%" PRId32 ",\"counts\":%s,\"scores\":%s%s,\"hash\":\"%016" PRIx64
