@@ -527,6 +527,7 @@ void TfmEnvironment::ShutDown()
     if (ShutDownDone)
         return;
     ShutDownDone = true;
+    emit ShuttingDown();
     RealityClock->stop();
     GLCadencer->SetEnabled(false);
 

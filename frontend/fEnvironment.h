@@ -145,6 +145,12 @@ public:
     /// Gives the keyboard focus back to the 3D view.
     void FocusView();
 
+signals:
+    /// Raised first in the shut-down, while every part of the window still lives. A unit that
+    /// watches the whole application (an event filter) lets go here: the widgets taken apart
+    /// after it send events of their own, and those must not reach a unit whose window is gone.
+    void ShuttingDown();
+
 protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;

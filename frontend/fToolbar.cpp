@@ -833,8 +833,8 @@ public:
         // The errand squad is the first global bot of the world at start-up.
         Control.TakeFirstGlobalBot();
         Keys.LayoutScanCode = NativeLayoutScanCode();
-        auto* feed = new TKeyboardFeed(Keys, &window, window.View, this);
-        feed->setObjectName(QStringLiteral("KeyboardFeed"));
+        Feed = new TKeyboardFeed(Keys, &window, window.View, this);
+        Feed->setObjectName(QStringLiteral("KeyboardFeed"));
 
         TToolbarHooks hooks;
         hooks.Reality = window.reality.get();
@@ -873,6 +873,13 @@ public:
         // the control under the mouse still does what it does with a wheel. One filter on the
         // application sees both the view's mouse moves and every wheel turn.
         qApp->installEventFilter(this);
+        // This unit dies with the window's children, after the window itself is gone; both
+        // filters let go while it still stands.
+        connect(&window, &TfmEnvironment::ShuttingDown, this, [this] {
+            qApp->removeEventFilter(this);
+            delete Feed;
+            Feed = nullptr;
+        });
     }
 
     ~TSteering() override { qApp->removeEventFilter(this); }
@@ -905,6 +912,7 @@ private:
     TWindowStage Stage;
     TCameraControl Camera;
     TKeyStates Keys;
+    TKeyboardFeed* Feed = nullptr;
     TToolbars* Toolbars = nullptr;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
-// Things, their kinds and limits, and the one thing list that creates, ticks,
-// removes and frees them.
+// Things and the one thing list that creates, ticks, removes and frees them. The kinds, their
+// names and limits and the factory that makes each live in the kind table (cAIKinds.h/.cpp).
 
 #include <cstdint>
 #include <memory>
@@ -8,39 +8,13 @@
 
 #include "physics/cAIPosition.h"
 #include "world/cAIBaseObject.h"
+#include "world/cAIKinds.h"
 
 class AICreature;
 class AIThingList;
 class AIThingReferenceList;
 class AIWorldHasher;
 class AIWorldIndex;
-
-using ThingKind = int32_t;
-
-constexpr ThingKind tkBall = 0;
-constexpr ThingKind tkQuestrelBot = 1;
-constexpr ThingKind tkApple = 2;
-constexpr ThingKind tkBird = 3;
-constexpr ThingKind tkFlock = 4;
-// Kind 5 has no name and no factory; it is never created.
-constexpr ThingKind tkGlobalBot = 6;
-constexpr ThingKind tkAppleTree = 7;
-constexpr ThingKind tkBrick = 8;
-constexpr ThingKind tkExplosion = 9;
-constexpr ThingKind tkBomb = 10;
-constexpr ThingKind tkNet = 11;
-constexpr ThingKind tkCrab = 12;
-constexpr ThingKind tkHawk = 13;
-constexpr ThingKind tkGrazer = 14;
-constexpr ThingKind tkTrex = 15;
-constexpr ThingKind tkVibe = 16;
-constexpr ThingKind tkWeapon = 17;
-constexpr ThingKind tkLastKind = tkWeapon;
-constexpr int32_t KindSlots = 32;
-
-/// The kind's name without the tk prefix, in small letters ("ball", "brick", "appletree"...); "" for kind 5
-/// and kinds outside 0 .. 17.
-const char* KindName(ThingKind kind);
 
 /// Resizable array of 32-bit signed integers, zero-filled when sized.
 class AIIntegerList {
@@ -146,6 +120,7 @@ public:
 private:
     std::unique_ptr<AIWorldIndex> Index;
 
+    // The factory, the clearance climb and the squads' plans know every kind: cAIKinds.cpp.
     AIThing* Construct(ThingKind kind);
     void ClimbClear(AIThing* brick);
 };

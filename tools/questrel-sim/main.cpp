@@ -23,6 +23,8 @@
 
 #include "world/cAIDynamicWorld.h"
 #include "world/cAIFullWorld.h"
+#include "world/cAIInspect.h"
+#include "world/cAISeries.h"
 #include "world/cAIWorld.h"
 #include "world/cAIWorldFile.h"
 
@@ -63,6 +65,10 @@ struct Options {
     std::vector<int64_t> RssAt;
     bool Full = false;
     bool Linear = false;
+    bool Startup = false;
+    std::string SeriesFile;
+    int64_t Every = 1;
+    int64_t InspectId = -1;
     std::string LoadFile;
     std::string SaveFile;
     std::string DigestsFile;
@@ -168,6 +174,20 @@ const OptionSpec OptionTable[] = {
     {"--rss-at", "T1,T2,...", [](const char* v, Options& o) { return ParseTickList(v, o.RssAt); }},
     {"--full", nullptr, [](const char*, Options& o) { return o.Full = true; }},
     {"--linear", nullptr, [](const char*, Options& o) { return o.Linear = true; }},
+    {"--startup", nullptr, [](const char*, Options& o) { return o.Startup = o.Bot = true; }},
+    {"--series", "FILE",
+     [](const char* v, Options& o) {
+         o.SeriesFile = v;
+         return !o.SeriesFile.empty();
+     }},
+    {"--every", "N", [](const char* v, Options& o) { return ParsePeriod(v, o.Every) && o.Every <= INT32_MAX; }},
+    {"--inspect", "ID",
+     [](const char* v, Options& o) {
+         uint64_t id;
+         if (!ParseUnsigned(v, INT64_MAX, id)) return false;
+         o.InspectId = static_cast<int64_t>(id);
+         return true;
+     }},
     {"--load", "FILE",
      [](const char* v, Options& o) {
          o.LoadFile = v;
@@ -301,6 +321,12 @@ void PlaceBombCluster(AIThingList& list, int32_t count) {
 // Returns the user's bot when one was asked for (null when the world refused it).
 AIQuestrel* SetUpScenario(AIEnvironment& env, const Options& o, bool makeBot) {
     AIQuestrel* bot = makeBot ? MakeUserBot(*env.ThingList) : nullptr;
+    // The window's start-up world: its user's bot, and a ball at the camera's first goal.
+    if (o.Startup) {
+        AIPosition cameraGoal(nullptr);
+        cameraGoal.SetLocation(5, 5, 2);
+        if (AIThing* ball = env.ThingList->CreateThing(tkBall)) ball->Position->CopyFrom(cameraGoal);
+    }
     PlaceKind(*env.ThingList, tkBrick, o.Bricks);
     PlaceKind(*env.ThingList, tkBall, o.Balls);
     PlaceKind(*env.ThingList, tkAppleTree, o.Trees);
@@ -326,6 +352,12 @@ struct RunLog {
     std::string Goals;  // JSON objects: the tick and where the balls are right after the goal
     int64_t Jumps = 0;
     float TopH = 0;
+    AISeriesRecorder* Series = nullptr;  ///< observes every tick when --series asked for it
+    bool MirrorDraws = false;            ///< --startup: the window's mirror draws for new things
+    int64_t InspectId = -1;
+    bool Inspected = false;  ///< Report holds the thing's last values
+    AIThingReport Report;
+    int32_t GoneAt = -1;
 };
 
 std::string Real(float value) {
@@ -369,6 +401,46 @@ void LogArrivals(const AIThingList& list, int32_t tick, RunLog& log) {
     }
 }
 
+// The inspected thing's fields after every tick while it is in the world; once it has gone, its
+// last values stay and the tick it went at is kept.
+void InspectAfterTick(const AIThingList& list, int32_t tick, RunLog& log) {
+    if (log.GoneAt >= 0) return;
+    for (int32_t i = 0; i < list.Present->Count(); ++i)
+        if (list.Present->Thing(i)->Id == log.InspectId) {
+            log.Report = InspectThing(*list.Present->Thing(i));
+            log.Inspected = true;
+            return;
+        }
+    if (log.Inspected) log.GoneAt = tick;
+}
+
+std::string InspectJson(const RunLog& log) {
+    if (log.InspectId < 0) return "";
+    if (!log.Inspected) return ",\"inspect\":{\"id\":" + std::to_string(log.InspectId) + ",\"found\":false}";
+    return ",\"inspect\":" + ThingReportJson(log.Report, log.GoneAt);
+}
+
+// The draws the window's mirror makes when it first shows a new thing, in the order it shows
+// them (with its "Textured" box ticked, bricks draw nothing): a run from the window's start-up
+// world repeats the window's run only when it makes them too.
+void MakeMirrorDraws(const AIThingList& list) {
+    for (int32_t i = 0; i < list.Arrived->Count(); ++i) {
+        const AIThing* thing = list.Arrived->Thing(i);
+        switch (thing->Kind) {
+            case tkBall: Random(2); break;
+            case tkApple:
+            case tkAppleTree: Random(360); break;
+            case tkBomb:
+                if (static_cast<const AIBomb*>(thing)->Style == 0) {
+                    Random(360);
+                    Random(360);
+                }
+                break;
+            default: break;
+        }
+    }
+}
+
 // One frame as the window runs it, without the mirror. The words for this tick go into the
 // bot's slots first, as the keyboard writes them between ticks.
 void Frame(AIReality& reality, AIQuestrel* bot, const std::vector<std::string>* words, RunLog& log) {
@@ -380,9 +452,14 @@ void Frame(AIReality& reality, AIQuestrel* bot, const std::vector<std::string>* 
         if (bot->LastJumpTick != lastJump) log.Jumps += 1;
         log.TopH = std::max(log.TopH, bot->Position->H);
     }
-    LogArrivals(*reality.Environment->ThingList, reality.TickCount, log);
-    reality.Environment->ThingList->PurgeDeparted();
-    reality.Environment->ThingList->ClearArrived();
+    AIThingList& things = *reality.Environment->ThingList;
+    LogArrivals(things, reality.TickCount, log);
+    // The recorder counts the things that went in Departed, so it looks before they are freed.
+    if (log.Series) log.Series->Observe(things, reality.TickCount);
+    if (log.InspectId >= 0) InspectAfterTick(things, reality.TickCount, log);
+    things.PurgeDeparted();
+    if (log.MirrorDraws) MakeMirrorDraws(things);
+    things.ClearArrived();
 }
 
 template <typename Key>
@@ -523,6 +600,15 @@ int Run(const Options& o) {
     if (loaded.GlobalBot) control.SetGlobalBot(loaded.GlobalBot);
     const bool dynamic = o.Dynamic || loaded.Dynamic;
     const std::function<void()> frameStep = [&] { Frame(*reality, currentBot(), nullptr, log); };
+    std::unique_ptr<AISeriesRecorder> series;
+    if (!o.SeriesFile.empty()) {
+        series = std::make_unique<AISeriesRecorder>(static_cast<int32_t>(o.Every));
+        series->Start(*reality->Environment->ThingList, reality->TickCount);
+        log.Series = series.get();
+    }
+    log.MirrorDraws = o.Startup;
+    log.InspectId = o.InspectId;
+    if (o.InspectId >= 0) InspectAfterTick(*reality->Environment->ThingList, reality->TickCount, log);
     std::string rss;
 
     if (o.Check) {
@@ -556,6 +642,13 @@ int Run(const Options& o) {
         }
     }
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (series) {
+        std::string error;
+        if (!SaveSeriesCsv(*series, o.SeriesFile, error)) {
+            std::fprintf(stderr, "questrel-sim: %s\n", error.c_str());
+            return 1;
+        }
+    }
 
     if (!o.DigestsFile.empty()) {
         std::string reason;
@@ -581,7 +674,7 @@ int Run(const Options& o) {
     std::printf("{\"seed\":%" PRIu64 ",\"ticks\":%" PRId64 ",\"tick_count\":%" PRId32 ",\"counts\":%s,\"scores\":%s%s,\"hash\":\"%016" PRIx64
                 "\",\"ms_per_tick\":%.4f}\n",
                 seed, o.Ticks, reality->TickCount, CountsJson(*reality->Environment->ThingList).c_str(),
-                ScoresJson(*reality->Environment->ThingList).c_str(), (RunJson(log, currentBot()) + (rss.empty() ? "" : ",\"peak_rss_kb\":{" + rss + "}")).c_str(), WorldHash(),
+                ScoresJson(*reality->Environment->ThingList).c_str(), (RunJson(log, currentBot()) + InspectJson(log) + (rss.empty() ? "" : ",\"peak_rss_kb\":{" + rss + "}")).c_str(), WorldHash(),
                 o.Ticks > 0 ? ms / static_cast<double>(o.Ticks) : 0.0);
     return 0;
 }
