@@ -43,32 +43,6 @@ struct Globals {
     }
 };
 
-// The kind's object as its constructor leaves it. The constructors that join or found a group
-// find no group and can make none while the reader builds (Present is empty and every limit 0);
-// their draws and ids are put right once the whole world is read.
-AIThing* MakeBlank(ThingKind kind, AIThingList* list) {
-    switch (kind) {
-    case tkBall: return new AIBall(list);
-    case tkQuestrelBot: return new AIQuestrel(list);
-    case tkApple: return new AIFruit(list);
-    case tkBird: return new AIBird(list);
-    case tkFlock: return new AIFlock(list);
-    case tkGlobalBot: return new AIGlobalBot(list);
-    case tkAppleTree: return new AITree(list);
-    case tkBrick: return new AIBrick(list);
-    case tkExplosion: return new AIExplosion(list);
-    case tkBomb: return new AIBomb(list);
-    case tkNet: return new AINet(list);
-    case tkCrab: return new AICrab(list);
-    case tkHawk: return new AIHawk(list);
-    case tkGrazer: return new AIGrazer(list);
-    case tkTrex: return new AITrex(list);
-    case tkVibe: return new AIVibe(list);
-    case tkWeapon: return new AIWeapon(list);
-    default: return nullptr;
-    }
-}
-
 // ------------------------------------------------------------------ writing
 
 // Nine significant digits give every float back exactly.
@@ -587,10 +561,12 @@ private:
         for (ThingKind k = 0; k <= tkLastKind; ++k)
             if (*KindName(k) != '\0' && name == KindName(k)) kind = k;
         if (kind < 0) return R.Fail("unknown kind '" + name + "'");
-        AIThing* t = MakeBlank(kind, &list);
+        // The constructors that join or found a group find none and can make none while the
+        // reader builds (Present is empty and every limit 0); their draws and ids are put right
+        // once the whole world is read.
+        AIThing* t = MakeBlankThing(kind, &list);
         // Owned by the list from here, so that a failure further on frees it with the world.
         list.Add(t);
-        t->Kind = kind;
         const std::string what = "the " + name;
         if (!R.Form("form", *t, what.c_str())) return false;
         const int32_t idLine = R.Line - 1;
