@@ -347,6 +347,9 @@ void TfmEnvironment::FrameStep()
         DynamicWorldStep();
     reality->Tick();
     SceneMirror->RemoveDeadMirrors(*environment->ThingList);
+    // The world's half of its frame's end, split around the mirror: the departed are freed
+    // once their mirrors are gone, Arrived is emptied by the mirroring that reads it.
+    environment->ThingList->PurgeDeparted();
     SceneMirror->MirrorNewThings(*environment->ThingList);
     SceneMirror->UpdateMirrors();
     if (UpdateCamera)

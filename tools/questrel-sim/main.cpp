@@ -457,8 +457,13 @@ void Frame(AIReality& reality, AIQuestrel* bot, const std::vector<std::string>* 
     // The recorder counts the things that went in Departed, so it looks before they are freed.
     if (log.Series) log.Series->Observe(things, reality.TickCount);
     if (log.InspectId >= 0) InspectAfterTick(things, reality.TickCount, log);
+    if (!log.MirrorDraws) {
+        things.EndFrame();
+        return;
+    }
+    // The window's order: the departed are freed before the arrived are mirrored.
     things.PurgeDeparted();
-    if (log.MirrorDraws) MakeMirrorDraws(things);
+    MakeMirrorDraws(things);
     things.ClearArrived();
 }
 
