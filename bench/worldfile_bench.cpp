@@ -61,7 +61,7 @@ void OpenFullWorld(benchmark::State& state) {
             state.SkipWithError(reason.c_str());
             break;
         }
-        ReplaceReality(running, std::move(read.Reality));
+        ReplaceWorld(*running, read);
     }
     state.counters["things"] = running->Environment->ThingList->Count();
     std::filesystem::remove(path);

@@ -49,23 +49,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             Fault("a refused file changed the running world", reason);
         return 0;
     }
+    if (TheReality != &running || WorldHash() != hash || RandomState() != random || LastId() != lastId)
+        Fault("a read world changed the running world before it took its place", "");
+
+    // The read world runs in a reality of its own; the small one waits.
+    auto world = std::make_unique<AIReality>();
+    ReplaceWorld(*world, read);
     const std::string broken = ValidateWorld();
     if (!broken.empty()) Fault("a read world that does not hold together", broken);
     const uint64_t readHash = WorldHash();
-    const std::string saved = WorldText(*read.Reality, read.Side) + read.Rest;
+    const std::string saved = WorldText(*world, read.Side) + read.Rest;
 
     // The written text reads back to the same world and writes itself again.
-    std::unique_ptr<AIReality> world = std::move(read.Reality);
     AIWorldRead again;
     if (!ReadWorld(saved, again, reason)) Fault("the written text does not read", reason);
-    ReplaceReality(world, std::move(again.Reality));
+    ReplaceWorld(*world, again);
     if (WorldHash() != readHash) Fault("the written text reads to another world", "");
     if (WorldText(*world, again.Side) + again.Rest != saved) Fault("the written text writes another text", "");
 
     for (int32_t i = 0; i < 100; ++i) {
         world->Tick();
-        world->Environment->ThingList->PurgeDeparted();
-        world->Environment->ThingList->ClearArrived();
+        world->Environment->ThingList->EndFrame();
         const std::string after = ValidateWorld();
         if (!after.empty()) Fault("a read world broke while running", after);
     }

@@ -813,9 +813,8 @@ bool ReadWorld(std::string_view text, AIWorldRead& read, std::string& reason) {
     AIWorldSide side;
     std::string rest;
     bool ok = reader.Read(side, rest);
-    std::string broken;
     if (ok) {
-        broken = ValidateWorld();
+        const std::string broken = ValidateWorld();
         if (!broken.empty()) ok = reader.R.Fail(reader.R.Line, "the world does not hold together: " + broken);
     }
     if (!ok) {
@@ -827,25 +826,45 @@ bool ReadWorld(std::string_view text, AIWorldRead& read, std::string& reason) {
         return false;
     }
     list.SetIndexed(true);
+    read.RandomState = RandomState();
+    read.LastId = LastId();
+    before.Restore();
     read.Reality = std::move(reality);
     read.Side = side;
     read.Rest = std::move(rest);
     return true;
 }
 
-void ReplaceReality(std::unique_ptr<AIReality>& running, std::unique_ptr<AIReality> read) {
-    if (running && running.get() != read.get()) {
-        // The old things are freed with the globals naming their own world, so that their
-        // destructors cut links there and nowhere else; freeing makes no draws and takes no ids.
-        TheReality = running.get();
-        TheEnvironment = running->Environment.get();
-        ::Gravity = running->Environment->Gravity();
-        running.reset();
-    }
-    running = std::move(read);
-    TheReality = running ? running.get() : nullptr;
-    TheEnvironment = running ? running->Environment.get() : nullptr;
-    ::Gravity = running ? running->Environment->Gravity() : nullptr;
+AIWorldRead::~AIWorldRead() {
+    if (!Reality) return;
+    const Globals now;
+    TheReality = Reality.get();
+    TheEnvironment = Reality->Environment.get();
+    ::Gravity = Reality->Environment->Gravity();
+    Reality.reset();
+    now.Restore();
+}
+
+void ReplaceWorld(AIReality& running, AIWorldRead& read) {
+    if (!read.Reality) return;
+    AIReality& fresh = *read.Reality;
+    std::swap(running.Environment, fresh.Environment);
+    running.Environment->Owner = &running;
+    fresh.Environment->Owner = &fresh;
+    running.TickCount = fresh.TickCount;
+    running.Mode = fresh.Mode;
+    running.Interval = fresh.Interval;
+    // The old things are freed with the globals naming their own world, so that their
+    // destructors cut links there and nowhere else; freeing makes no draws and takes no ids.
+    TheReality = &fresh;
+    TheEnvironment = fresh.Environment.get();
+    ::Gravity = fresh.Environment->Gravity();
+    read.Reality.reset();
+    TheReality = &running;
+    TheEnvironment = running.Environment.get();
+    ::Gravity = running.Environment->Gravity();
+    SetRandomState(read.RandomState);
+    SetLastId(read.LastId);
 }
 
 bool ReadTextFile(const std::string& path, std::string& text, std::string& reason) {

@@ -15,9 +15,9 @@
 // line "end". What follows that line is not the world's: the window keeps its own side there
 // (camera, check boxes, how it draws each thing), and a reader hands it back unread.
 //
-// Reading never touches the running world: it builds a fresh reality and, when anything is
-// wrong, frees it and puts the current reality, the generator and the id counter back as they
-// were. Between ticks only.
+// Reading never touches the running world: it builds a fresh reality aside and puts the current
+// reality, the generator and the id counter back as they were; only ReplaceWorld swaps the read
+// world in. Between ticks only.
 
 #include <cstdint>
 #include <iosfwd>
@@ -46,23 +46,36 @@ struct AIWorldSide {
 void WriteWorld(const AIReality& reality, const AIWorldSide& side, std::ostream& out);
 std::string WorldText(const AIReality& reality, const AIWorldSide& side);
 
-/// A world read from text: the fresh reality (now TheReality), the side (pointing into it) and
-/// the text after the world's "end" line, unread.
-struct AIWorldRead {
+/// A world read from text, waiting to take the place of the running one: the fresh reality, the
+/// side (pointing into it), the generator's state and the id counter it goes on with, and the
+/// text after the world's "end" line, unread. A read world that never takes the place is freed
+/// with this record, without touching the running world.
+class AIWorldRead {
+public:
+    AIWorldRead() = default;
+    ~AIWorldRead();
+    AIWorldRead(const AIWorldRead&) = delete;
+    AIWorldRead& operator=(const AIWorldRead&) = delete;
+
     std::unique_ptr<AIReality> Reality;
     AIWorldSide Side;
+    uint64_t RandomState = 0;
+    int32_t LastId = 0;
     std::string Rest;
 };
 
-/// Reads the text into a fresh reality. True on success: the new reality is then TheReality, and
-/// the one that ran before still exists but must be freed through ReplaceReality. False with one
-/// line of reason ("line 12: ..."): nothing was changed. Never throws.
+/// Reads the text into a fresh reality, keeping it aside: the running world, its generator and
+/// its id counter are as they were afterwards, whatever the outcome. False with one line of
+/// reason ("line 12: ..."). Never throws.
 bool ReadWorld(std::string_view text, AIWorldRead& read, std::string& reason);
 
-/// Frees the reality that ran before a ReadWorld and leaves the read one as the world: running
-/// then holds the read reality. The old reality's things are freed in their own world, so that
-/// nothing of the new one is cut. Null running just takes the read reality.
-void ReplaceReality(std::unique_ptr<AIReality>& running, std::unique_ptr<AIReality> read);
+/// The running reality takes the read world: its environment (with every thing), tick count and
+/// clock settings; the generator and the id counter go on from the read ones. The old environment
+/// is freed in its own world, so that nothing of the new one is cut. The reality object stays the
+/// same, so whatever holds it holds the new world; what held the old environment, its things or
+/// its links must let go first. The read record keeps its side (now naming things of the running
+/// world) and its rest. Between ticks only.
+void ReplaceWorld(AIReality& running, AIWorldRead& read);
 
 /// The file's whole text, or false with a reason that names the file.
 bool ReadTextFile(const std::string& path, std::string& text, std::string& reason);

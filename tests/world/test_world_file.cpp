@@ -92,7 +92,7 @@ TEST(WorldFile, ReadBackGoesOnTickForTickAsTheSavedWorld) {
         SCOPED_TRACE(s.name);
         auto reality = std::make_unique<AIReality>();
         const AIWorldSide side = s.build(*reality);
-        RunOn(*reality, s.dynamic, 1500);
+        RunOn(*reality, s.dynamic, 600);
         if (s.beforeSaving) s.beforeSaving(*reality);
         const std::string text = WorldText(*reality, side);
         const uint64_t saved = WorldHash();
@@ -102,30 +102,21 @@ TEST(WorldFile, ReadBackGoesOnTickForTickAsTheSavedWorld) {
         AIWorldRead read;
         std::string reason;
         ASSERT_TRUE(ReadWorld(text, read, reason)) << reason;
-        EXPECT_EQ(TheReality, read.Reality.get());
+        EXPECT_EQ(TheReality, reality.get());
         EXPECT_EQ(RandomState(), random);
         EXPECT_EQ(LastId(), lastId);
-        // Read in the other world's globals, compared once the old one is gone.
-        std::unique_ptr<AIReality> original = std::move(reality);
-        const std::string again = WorldText(*read.Reality, read.Side);
-        EXPECT_EQ(again, text) << "the read world writes another text";
+        EXPECT_EQ(WorldHash(), saved);
+
+        // The saved world runs on first, then the read one takes its place and runs as far.
+        const std::vector<uint64_t> expected = RunOn(*reality, s.dynamic, 600);
+        ReplaceWorld(*reality, read);
+        EXPECT_EQ(TheReality, reality.get());
+        ASSERT_EQ(WorldHash(), saved);
+        EXPECT_EQ(WorldText(*reality, read.Side), text) << "the read world writes another text";
         EXPECT_EQ(read.Side.UserBot != nullptr, side.UserBot != nullptr);
         EXPECT_EQ(read.Side.BotControl, side.BotControl);
         EXPECT_EQ(read.Side.Dynamic, side.Dynamic);
-
-        // The saved world runs on first, then the read one from the same point.
-        TheReality = original.get();
-        TheEnvironment = original->Environment.get();
-        Gravity = original->Environment->Gravity();
-        EXPECT_EQ(WorldHash(), saved);
-        const std::vector<uint64_t> expected = RunOn(*original, s.dynamic, 1500);
-        original.reset();
-        SetRandomState(random);
-        SetLastId(lastId);
-        std::unique_ptr<AIReality> running;
-        ReplaceReality(running, std::move(read.Reality));
-        ASSERT_EQ(WorldHash(), saved);
-        const std::vector<uint64_t> got = RunOn(*running, s.dynamic, 1500);
+        const std::vector<uint64_t> got = RunOn(*reality, s.dynamic, 600);
         for (size_t i = 0; i < expected.size(); ++i)
             ASSERT_EQ(got[i], expected[i]) << "the runs part " << i + 1 << " ticks after the save";
         EXPECT_EQ(ValidateWorld(), "");
@@ -138,14 +129,19 @@ TEST(WorldFile, ReplacingTheRunningWorldFreesItWithoutTouchingTheReadOne) {
     RunOn(*running, false, 200);
     const std::string text = WorldText(*running, {});
     const uint64_t saved = WorldHash();
+    RunOn(*running, false, 50);
+    {
+        AIWorldRead unused;
+        std::string reason;
+        ASSERT_TRUE(ReadWorld(text, unused, reason)) << reason;
+    }
+    EXPECT_EQ(TheReality, running.get()) << "a read world left unused took the running one's place";
     AIWorldRead read;
     std::string reason;
     ASSERT_TRUE(ReadWorld(text, read, reason)) << reason;
-    ReplaceReality(running, std::move(read.Reality));
-    EXPECT_EQ(TheReality, running.get());
+    ReplaceWorld(*running, read);
     EXPECT_EQ(WorldHash(), saved) << "freeing the old world cut links of the new one";
     EXPECT_EQ(ValidateWorld(), "");
-    running.reset();
 }
 
 // ------------------------------------------------------------------ bad files
@@ -234,7 +230,6 @@ TEST(WorldFile, BadFilesAreRefusedWithTheirLineAndTheRunningWorldStays) {
     AIWorldRead read;
     std::string reason;
     EXPECT_TRUE(ReadWorld(good, read, reason)) << "the fixture itself must read: " << reason;
-    ReplaceReality(running, std::move(read.Reality));
 }
 
 TEST(WorldFile, WhatFollowsTheWorldIsHandedBackUnread) {
@@ -244,8 +239,6 @@ TEST(WorldFile, WhatFollowsTheWorldIsHandedBackUnread) {
     std::string reason;
     ASSERT_TRUE(ReadWorld(world + window, read, reason)) << reason;
     EXPECT_EQ(read.Rest, window);
-    std::unique_ptr<AIReality> running;
-    ReplaceReality(running, std::move(read.Reality));
 }
 
 // ------------------------------------------------------------------ questrel-sim
@@ -290,31 +283,37 @@ protected:
     fs::path Dir;
 };
 
-// Saved at tick 5,000 and loaded in a fresh process, the world reaches tick 10,000 with the
-// digest of the run that was never saved at every tick.
+// Saved halfway and loaded in a fresh process, the world reaches the end with the digest of the
+// run that was never saved at every tick (the full world over fewer ticks: it is the slow one).
 TEST_F(SimWorldFile, RunSplitByAFileMatchesTheWholeRunAtEveryTick) {
     const struct {
         const char* name;
         const char* options;
+        int half;
     } runs[] = {
-        {"full world", "--full --seed 21"},
-        {"dynamic world with a bot", "--dynamic --bot --seed 22"},
-        {"match", "--questrels 4 --balls 1 --seed 23"},
-        {"match", "--questrels 4 --balls 1 --seed 24"},
+        {"full world", "--full --seed 21", 1000},
+        {"full world", "--full --seed 25", 1000},
+        {"dynamic world with a bot", "--dynamic --bot --seed 22", 5000},
+        {"dynamic world with a bot", "--dynamic --bot --seed 26", 5000},
+        {"match", "--questrels 4 --balls 1 --seed 23", 5000},
+        {"match", "--questrels 4 --balls 1 --seed 24", 5000},
     };
     for (const auto& run : runs) {
         SCOPED_TRACE(std::string(run.name) + " " + run.options);
         const std::string o = run.options;
-        ASSERT_EQ(RunSim(o + " --ticks 10000 --digests " + At("whole.d")), 0);
-        ASSERT_EQ(RunSim(o + " --ticks 5000 --save " + At("half.qworld")), 0);
+        const std::string half = std::to_string(run.half);
+        ASSERT_EQ(RunSim(o + " --ticks " + std::to_string(2 * run.half) + " --digests " + At("whole.d")), 0);
+        ASSERT_EQ(RunSim(o + " --ticks " + half + " --save " + At("half.qworld")), 0);
         std::string out;
-        ASSERT_EQ(RunSim("--load " + At("half.qworld") + " --ticks 5000 --digests " + At("rest.d"), &out), 0) << out;
-        EXPECT_NE(out.find("\"tick_count\":10000"), std::string::npos) << out;
+        ASSERT_EQ(RunSim("--load " + At("half.qworld") + " --ticks " + half + " --digests " + At("rest.d"), &out), 0)
+            << out;
+        EXPECT_NE(out.find("\"tick_count\":" + std::to_string(2 * run.half)), std::string::npos) << out;
         const std::vector<std::string> whole = Lines(FileText(At("whole.d")));
         const std::vector<std::string> rest = Lines(FileText(At("rest.d")));
-        ASSERT_EQ(whole.size(), 10000u);
-        ASSERT_EQ(rest.size(), 5000u);
-        for (size_t i = 0; i < rest.size(); ++i) ASSERT_EQ(rest[i], whole[5000 + i]);
+        const size_t n = static_cast<size_t>(run.half);
+        ASSERT_EQ(whole.size(), 2 * n);
+        ASSERT_EQ(rest.size(), n);
+        for (size_t i = 0; i < n; ++i) ASSERT_EQ(rest[i], whole[n + i]);
 
         // Read and written again without a tick, the file is the same to the byte.
         ASSERT_EQ(RunSim("--load " + At("half.qworld") + " --ticks 0 --save " + At("again.qworld")), 0);

@@ -558,7 +558,7 @@ void PeriodicEvents(const Options& o, AIReality& reality, AIUserControl& control
 }
 
 int Run(const Options& o) {
-    std::unique_ptr<AIReality> reality;
+    auto reality = std::make_unique<AIReality>();
     AIWorldSide loaded;
     std::string windowSide;  // what the window keeps after the world, handed on untouched
     uint64_t seed = o.SeedGiven ? o.Seed
@@ -571,12 +571,11 @@ int Run(const Options& o) {
                          reason.c_str());
             return 2;
         }
-        reality = std::move(read.Reality);
+        ReplaceWorld(*reality, read);
         loaded = read.Side;
         windowSide = std::move(read.Rest);
         seed = 0;
     } else {
-        reality = std::make_unique<AIReality>();
         SeedRandom(seed);
     }
     // The plain scans give the very same run; they are the reference and the slow way.
