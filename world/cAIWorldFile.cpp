@@ -422,6 +422,8 @@ public:
 
     Reader R;
 
+    int32_t RestLine = 0;
+
     bool Read(AIWorldSide& side, std::string& rest) {
         std::string_view header;
         if (!R.NextLine(header)) return R.Fail(1, "the file is empty");
@@ -498,6 +500,7 @@ public:
         SetLastId(lastId);
         SetRandomState(random);
         rest = R.Rest();
+        RestLine = R.Line + 1;
         return true;
     }
 
@@ -832,6 +835,7 @@ bool ReadWorld(std::string_view text, AIWorldRead& read, std::string& reason) {
     read.Reality = std::move(reality);
     read.Side = side;
     read.Rest = std::move(rest);
+    read.RestLine = reader.RestLine;
     return true;
 }
 

@@ -62,6 +62,7 @@ public:
     uint64_t RandomState = 0;
     int32_t LastId = 0;
     std::string Rest;
+    int32_t RestLine = 0;  ///< the file's number of Rest's first line
 };
 
 /// Reads the text into a fresh reality, keeping it aside: the running world, its generator and
