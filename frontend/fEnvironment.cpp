@@ -32,6 +32,7 @@
 #include <QtCore/QTimer>
 
 #include <algorithm>
+#include <cstdio>
 
 
 // ---------------------------------------------------------------------------------------------
@@ -202,7 +203,23 @@ void TfmEnvironment::CreateLayout()
     StatusPanel = new QLabel(StatusBar);
     StatusPanel->setObjectName("StatusPanel0");
     StatusBar->addWidget(StatusPanel, 1);
+    // The notes stand in panels of their own: a temporary message of the status bar would hide
+    // the bot's line while it shows.
+    StatusNote = new QLabel(StatusBar);
+    StatusNote->setObjectName("StatusNote");
+    StatusBar->addWidget(StatusNote, 1);
+    StatusSound = new QLabel(StatusBar);
+    StatusSound->setObjectName("StatusSound");
+    StatusSound->hide();
+    StatusBar->addPermanentWidget(StatusSound);
     setStatusBar(StatusBar);
+    NoteTimer = new QTimer(this);
+    NoteTimer->setObjectName("NoteTimer");
+    NoteTimer->setSingleShot(true);
+    connect(NoteTimer, &QTimer::timeout, this, [this] {
+        Notes.Expire();
+        ShowNote();
+    });
 }
 
 void TfmEnvironment::CreateClock()
@@ -250,7 +267,12 @@ void TfmEnvironment::LoadAssets()
     a.AttachTemplates(SceneMirror->ModelCube.get(), SceneMirror->BirdModels.get());
     a.LoadModels();
     a.BuildNumberTextures(library);
-    a.StartSoundManager();
+    if (!a.StartSoundManager()) {
+        // The sound libraries are kept quiet; this is the one word about it.
+        std::fprintf(stderr, "questrel: no sound device; running silent\n");
+        StatusSound->setText("No sound device; running silent");
+        StatusSound->show();
+    }
     a.CreateSoundPool(64, SceneMirror->SpeakerCube.get());
     a.LoadSounds();
 
@@ -360,6 +382,8 @@ void TfmEnvironment::FrameStep()
     ShowTickCount();
     if (BotControl)
         ShowBotStatus();
+    if (Notes.WatchUserBot(UserBot()))
+        ShowNote();
 }
 
 void TfmEnvironment::ShowBotStatus()
@@ -367,6 +391,18 @@ void TfmEnvironment::ShowBotStatus()
     // A bot that has left the world has nothing to say; the panel keeps its last text.
     if (AIQuestrel* bot = UserBot())
         StatusPanel->setText(QString::fromStdString(bot->Describe()));
+}
+
+void TfmEnvironment::ShowNote()
+{
+    StatusNote->setText(Notes.Text());
+}
+
+void TfmEnvironment::ShowErrand(TErrandKind kind, const AIErrand& errand)
+{
+    Notes.ShowErrand(kind, errand);
+    ShowNote();
+    NoteTimer->start(TStatusNotes::ErrandNoteMs);
 }
 
 void TfmEnvironment::GLCadencerProgress()
