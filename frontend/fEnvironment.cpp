@@ -10,9 +10,11 @@
 #include "frontend/fAssets.h"
 #include "frontend/fMirror.h"
 #include "frontend/fPhotograph.h"
+#include "frontend/fSteering.h"
 #include "frontend/fToolbar.h"
 #include "scene/Scene.h"
 #include "scene/SceneViewer.h"
+#include "world/cAIDynamicWorld.h"
 #include "world/cAIWorld.h"
 
 #include <QtCore/QCoreApplication>
@@ -319,13 +321,13 @@ void TfmEnvironment::StartWorld()
     CameraGoal->SetLocation(5, 5, 5);
 
     FollowLink = environment->Links->NewLink();
-    UserBotLink = environment->Links->NewLink();
+    UserControl = std::make_unique<AIUserControl>(*environment);
 
     auto* bot = static_cast<AIQuestrel*>(environment->ThingList->CreateThing(tkQuestrelBot));
     if (bot)
         bot->Controlled = true;
-    SetUserBot(bot);
-    BotControl = true;
+    UserControl->SetUserBot(bot);
+    UserControl->SetBotControl(true);
 
     TCrossover* first = SceneMirror->MirrorNewThings(*environment->ThingList);
     SceneMirror->CameraTarget = first;
@@ -345,19 +347,7 @@ void TfmEnvironment::StartWorld()
 
 AIQuestrel* TfmEnvironment::UserBot() const
 {
-    if (!UserBotLink || !UserBotLink->IsLinked())
-        return nullptr;
-    return dynamic_cast<AIQuestrel*>(UserBotLink->TargetThing());
-}
-
-void TfmEnvironment::SetUserBot(AIQuestrel* bot)
-{
-    if (!UserBotLink)
-        return;
-    if (bot)
-        UserBotLink->LinkTo(bot);
-    else
-        UserBotLink->ClearTarget();
+    return UserControl ? UserControl->UserBot() : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -380,7 +370,7 @@ void TfmEnvironment::FrameStep()
     GLCadencer->Progress();
     InFrameStep = false;
     ShowTickCount();
-    if (BotControl)
+    if (UserControl->BotControl())
         ShowBotStatus();
     if (Notes.WatchUserBot(UserBot()))
         ShowNote();
@@ -577,8 +567,7 @@ void TfmEnvironment::ShutDown()
     SceneMirror->ClearMirrors();
     environment->Links->Remove(FollowLink);
     FollowLink = nullptr;
-    environment->Links->Remove(UserBotLink);
-    UserBotLink = nullptr;
+    UserControl.reset();
     reality.reset();
     environment = nullptr;
 
