@@ -188,5 +188,11 @@ private:
     QElapsedTimer SincePaint;      ///< since the last repaint of the window began
     qint64 PaintCostNs = 0;        ///< what the last repaint cost the thread
     bool ShutDownDone = false;
-    QRect WindowedGeometry;  ///< the normal size and place to come back to from full screen
+    /// The last normal (bordered, not maximised) size and place seen on leaving it for full
+    /// screen, with the frame around it then; none until the window has been normal.
+    QRect WindowedGeometry;
+    QRect WindowedFrame;
+    /// Where "&Windowed" puts the window: where it was last normal while that still fits the
+    /// work area with its frame, else a default size centred in the work area.
+    QRect WindowedPlace() const;
 };
