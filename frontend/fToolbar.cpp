@@ -582,13 +582,11 @@ void TToolbars::CreateUpperToolbar()
     tbBomb = AddButton(bar, "tbBomb", 93, "Bomb", true, [&control] { UserBotBomb(control); });
     bar->addSeparator();
     tbNewBot = AddButton(bar, "tbNewBot", 45, "New Questrel", true, [this] { PlaceKind(tkQuestrelBot); });
-    tbFetch = AddButton(bar, "tbFetch", 13, "Fetch a Ball", true,
-                        [&things, &control] { FetchBallErrand(things, control); });
+    tbFetch = AddButton(bar, "tbFetch", 13, "Fetch a Ball", true, [this] { Errand(TErrandKind::FetchBall); });
     tbKickReturn = AddButton(bar, "tbKickReturn", 19, "Kick Return", false, [this] { KickReturnClick(); });
-    tbFetchBird = AddButton(bar, "tbFetchBird", 71, "Fetch Bird", true,
-                            [&things, &control] { FetchBirdErrand(things, control); });
+    tbFetchBird = AddButton(bar, "tbFetchBird", 71, "Fetch Bird", true, [this] { Errand(TErrandKind::FetchBird); });
     tbFetchApple = AddButton(bar, "tbFetchApple", 9, "Fetch Apple", false,
-                             [&things, &control] { FetchAppleErrand(things, control); });
+                             [this] { Errand(TErrandKind::FetchApple); });
     tbGlobalBot = AddButton(bar, "tbGlobalBot", 18, "Global Bot", true, [this] { PlaceKind(tkGlobalBot); });
     bar->addSeparator();
     tbCrab = AddButton(bar, "tbCrab", 12, "Crab", true, [this] { PlaceKind(tkCrab); });
@@ -731,7 +729,22 @@ bool TToolbars::Textured() const
 
 void TToolbars::KickReturnClick()
 {
-    KickReturnErrand(*Hooks.Reality->Environment->ThingList, *Hooks.Control);
+    Errand(TErrandKind::KickReturn);
+}
+
+void TToolbars::Errand(TErrandKind kind)
+{
+    AIThingList& things = *Hooks.Reality->Environment->ThingList;
+    const AIUserControl& control = *Hooks.Control;
+    AIErrand errand;
+    switch (kind) {
+    case TErrandKind::FetchBall: errand = FetchBallErrand(things, control); break;
+    case TErrandKind::KickReturn: errand = KickReturnErrand(things, control); break;
+    case TErrandKind::FetchBird: errand = FetchBirdErrand(things, control); break;
+    case TErrandKind::FetchApple: errand = FetchAppleErrand(things, control); break;
+    }
+    if (Hooks.ErrandDone)
+        Hooks.ErrandDone(kind, errand);
 }
 
 void TToolbars::NewBallClick()
@@ -844,6 +857,7 @@ public:
         hooks.FrameStep = [this] { Window.FrameStep(); };
         hooks.MirrorNewThings = [this] { return Window.Mirror().MirrorNewThings(*Window.environment->ThingList); };
         hooks.FocusView = [this] { Window.FocusView(); };
+        hooks.ErrandDone = [this](TErrandKind kind, const AIErrand& errand) { Window.ShowErrand(kind, errand); };
         Toolbars = new TToolbars(hooks, &window);
         Toolbars->setObjectName(QStringLiteral("Toolbars"));
         PlaceToolbar(window.Panel6, Toolbars->UpperToolbar);

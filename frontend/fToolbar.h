@@ -10,6 +10,8 @@
 #include <QtGui/QImage>
 #include <QtWidgets/QWidget>
 
+#include "frontend/fStatus.h"
+
 #include <functional>
 #include <vector>
 
@@ -70,6 +72,8 @@ struct TToolbarHooks {
     std::function<TCrossover*()> MirrorNewThings;
     /// Gives the keyboard focus to the 3D view.
     std::function<void()> FocusView;
+    /// Told what became of every errand asked for; may be empty.
+    std::function<void(TErrandKind, const AIErrand&)> ErrandDone;
 };
 
 /// The two toolbars and the Clear menu. The widgets are children of the window given; the
@@ -160,6 +164,7 @@ private:
     void CreateLowerToolbar();
     void CreateClearMenu();
     void PlaceKind(int kind);
+    void Errand(TErrandKind kind);
 
     void NewBallClick();
     void ControlBotClick();

@@ -190,10 +190,3 @@ private:
     }
     void TellWatcher();
 };
-
-/// Writes a real in the 23-character scientific form of the text dumps (" 1.00000000000000E+0000").
-void WriteTextReal(std::ostream& out, double value);
-/// Reads one real and the rest of its line; false on malformed or missing input.
-bool ReadTextReal(std::istream& in, float& value);
-/// Reads one decimal integer and the rest of its line; false on malformed or missing input.
-bool ReadTextInteger(std::istream& in, int32_t& value);

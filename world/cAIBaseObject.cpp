@@ -1,14 +1,86 @@
+// Index: the text form of reals and integers - the root objects and the id counter -
+// TActiveList - the containers and reference lists.
+
 #include "world/cAIBaseObject.h"
 
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <istream>
 #include <limits>
 #include <ostream>
 
-#include "physics/cAIPosition.h"
-
 namespace {
 int32_t IdCounter = 0;
+
+// A number ends where its line ends or at a blank; "12abc" is no number. What follows the
+// blank up to the end of the line is skipped.
+bool EndsTheNumber(const char* end) { return *end == '\0' || std::isspace(static_cast<unsigned char>(*end)); }
+}  // namespace
+
+// ------------------------------------------------------------------ text form
+
+std::string Fixed(const char* format, float value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, format, static_cast<double>(value));
+    return buffer;
 }
+
+bool ReadLine(std::istream& in, std::string& line) {
+    if (!std::getline(in, line)) return false;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return true;
+}
+
+void WriteTextReal(std::ostream& out, double value) {
+    char text[40];
+    if (!std::isfinite(value)) {
+        std::snprintf(text, sizeof text, "%23s", std::isnan(value) ? "Nan" : (value > 0 ? "+Inf" : "-Inf"));
+        out << text << '\n';
+        return;
+    }
+    char mantissa[40];
+    std::snprintf(mantissa, sizeof mantissa, "%.14E", std::fabs(value));
+    // mantissa is "d.ddddddddddddddE+xx"; the exponent is widened to four digits.
+    const char* e = std::strchr(mantissa, 'E');
+    int exponent = std::atoi(e + 1);
+    std::snprintf(text, sizeof text, "%c%.*sE%c%04d", std::signbit(value) ? '-' : ' ',
+                  static_cast<int>(e - mantissa), mantissa, exponent < 0 ? '-' : '+',
+                  exponent < 0 ? -exponent : exponent);
+    out << text << '\n';
+}
+
+bool ReadTextReal(std::istream& in, float& value) {
+    std::string line;
+    if (!ReadLine(in, line)) return false;
+    const char* start = line.c_str();
+    char* end = nullptr;
+    errno = 0;
+    double parsed = std::strtod(start, &end);
+    if (end == start || !EndsTheNumber(end) || !std::isfinite(parsed)) return false;
+    float stored = static_cast<float>(parsed);
+    if (!std::isfinite(stored)) return false;
+    value = stored;
+    return true;
+}
+
+bool ReadTextInteger(std::istream& in, int32_t& value) {
+    std::string line;
+    if (!ReadLine(in, line)) return false;
+    const char* start = line.c_str();
+    char* end = nullptr;
+    errno = 0;
+    long long parsed = std::strtoll(start, &end, 10);
+    if (end == start || !EndsTheNumber(end) || errno == ERANGE || parsed < INT32_MIN || parsed > INT32_MAX)
+        return false;
+    value = static_cast<int32_t>(parsed);
+    return true;
+}
+
+// ---------------------------------------------------------------- the root objects
 
 std::string TActiveObject::Describe() const { return "UNDEFINED"; }
 

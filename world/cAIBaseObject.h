@@ -1,6 +1,7 @@
 #pragma once
-// The root of every world object, the process-wide id counter and the ordered
-// lists that the world is built from (owning containers and reference lists).
+// The root of every world object, the process-wide id counter, the ordered lists that the
+// world is built from (owning containers and reference lists) and the text form of the
+// numbers every object writes and reads.
 
 #include <cstdint>
 #include <iosfwd>
@@ -50,6 +51,17 @@ public:
 int32_t NewId();
 /// Starts the counter again at 0. Only a new reality calls it, when no thing exists.
 void ResetIdCounter();
+
+/// The value printed with the printf format ("%0.2f"), as the describing strings show it.
+std::string Fixed(const char* format, float value);
+/// One line without its end (LF or CR LF); false at the end of the input.
+bool ReadLine(std::istream& in, std::string& line);
+/// Writes a real in the 23-character scientific form of the text dumps (" 1.00000000000000E+0000").
+void WriteTextReal(std::ostream& out, double value);
+/// Reads one real and the rest of its line; false on malformed or missing input.
+bool ReadTextReal(std::istream& in, float& value);
+/// Reads one decimal integer and the rest of its line; false on malformed or missing input.
+bool ReadTextInteger(std::istream& in, int32_t& value);
 
 /// A string list that stores a string and an object per line (ListInto fills it).
 using TStringList = std::vector<std::pair<std::string, TActiveObject*>>;

@@ -5,9 +5,11 @@
 #include "world/cAIDynamicWorld.h"
 #include "world/cAIEnvironment.h"
 #include "world/cAIFullWorld.h"
+#include "world/cAIInspect.h"
 #include "world/cAIRandom.h"
 #include "world/cAIReality.h"
 #include "world/cAIReferenceLists.h"
+#include "world/cAISeries.h"
 #include "world/cAIThings.h"
 #include "world/cAIWorldCheck.h"
 

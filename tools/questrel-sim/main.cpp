@@ -1,6 +1,6 @@
 // questrel-sim: runs the world without a window and prints one JSON line about the run.
 //
-// Index: options (the table, parsers) - scenario setup - the run - main.
+// Index: options (the table, parsers) - the command file - scenario setup - the run - main.
 // To add an option: add its field to Options, a row to OptionTable, and, when it places
 // something, a step to SetUpScenario.
 
@@ -21,8 +21,14 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "world/cAIDynamicWorld.h"
 #include "world/cAIFullWorld.h"
+#include "world/cAIInspect.h"
+#include "world/cAISeries.h"
 #include "world/cAIWorld.h"
 
 namespace {
@@ -62,6 +68,10 @@ struct Options {
     std::vector<int64_t> RssAt;
     bool Full = false;
     bool Linear = false;
+    bool Startup = false;
+    std::string SeriesFile;
+    int64_t Every = 1;
+    int64_t InspectId = -1;
 };
 
 // Decimal digits only: no sign, no blanks, nothing after them.
@@ -103,7 +113,10 @@ bool ParseTickList(const char* text, std::vector<int64_t>& out) {
     return !out.empty();
 }
 
-// LEVELS,SIZE: a whole number of levels and a positive brick size.
+// LEVELS,SIZE: a whole number of levels and a positive brick size. The size is checked as the
+// builders get it, a float: a size too small for one is 0, and the smallest piece, half a brick,
+// weighs its volume, which must stay a normal float or the motion step divides by nothing (a
+// quarter of a brick's volume leaves room for the rounding).
 bool ParseShape(const char* text, Shape& out) {
     const char* comma = text ? std::strchr(text, ',') : nullptr;
     if (!comma) return false;
@@ -113,10 +126,12 @@ bool ParseShape(const char* text, Shape& out) {
     // A plain decimal number: no blanks in front and no hexadecimal form.
     if (!*sizeText || std::strpbrk(sizeText, " \t\nxXpP")) return false;
     char* end = nullptr;
-    double size = std::strtod(sizeText, &end);
-    if (*end || !std::isfinite(size) || size <= 0 || size > 1000) return false;
+    const double given = std::strtod(sizeText, &end);
+    const auto size = static_cast<float>(given);
+    if (*end || !std::isfinite(given) || size <= 0 || size > 1000 || !std::isnormal(size * size * size / 4))
+        return false;
     out.Levels = static_cast<int32_t>(levels);
-    out.Size = static_cast<float>(size);
+    out.Size = size;
     out.Given = true;
     return true;
 }
@@ -164,6 +179,20 @@ const OptionSpec OptionTable[] = {
     {"--rss-at", "T1,T2,...", [](const char* v, Options& o) { return ParseTickList(v, o.RssAt); }},
     {"--full", nullptr, [](const char*, Options& o) { return o.Full = true; }},
     {"--linear", nullptr, [](const char*, Options& o) { return o.Linear = true; }},
+    {"--startup", nullptr, [](const char*, Options& o) { return o.Startup = o.Bot = true; }},
+    {"--series", "FILE",
+     [](const char* v, Options& o) {
+         o.SeriesFile = v;
+         return !o.SeriesFile.empty();
+     }},
+    {"--every", "N", [](const char* v, Options& o) { return ParsePeriod(v, o.Every) && o.Every <= INT32_MAX; }},
+    {"--inspect", "ID",
+     [](const char* v, Options& o) {
+         uint64_t id;
+         if (!ParseUnsigned(v, INT64_MAX, id)) return false;
+         o.InspectId = static_cast<int64_t>(id);
+         return true;
+     }},
 };
 
 std::string UsageLine() {
@@ -189,6 +218,9 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         }
         if (!found->Parse(value, options)) return false;
     }
+    // The castles rebuilt now and then take a whole brick size, as the window's box gives it.
+    const Shape& castle = options.Castle;
+    if (options.CastleEvery > 0 && castle.Given && castle.Size != std::floor(castle.Size)) return false;
     // Words and bombs need a bot to go to.
     return (options.CommandsFile.empty() && options.BombEvery == 0) || options.Bot;
 }
@@ -198,48 +230,216 @@ bool ParseOptions(int argc, char** argv, Options& options) {
 // One line per tick: the words written into the bot's slots before that tick, e.g.
 // "MOVE TURNLEFT KICK". A blank line is a tick without words. "40* MOVE" stands for 40 such
 // lines. Lines starting with '#' are comments and stand for no tick.
-using CommandScript = std::vector<std::vector<std::string>>;
-
-bool ReadCommandScript(const std::string& file, CommandScript& script, std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
-        error = file + ": cannot be read";
-        return false;
+//
+// The file is stepped through a line at a time and a repeated line is handed out once for each
+// tick it stands for, so memory follows the longest line, never the repeat counts. The whole file
+// is read once before the run, so that a bad line is told before the first tick.
+class CommandScript {
+public:
+    CommandScript() = default;
+    CommandScript(const CommandScript&) = delete;
+    CommandScript& operator=(const CommandScript&) = delete;
+    ~CommandScript() {
+        if (File) std::fclose(File);
     }
-    std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
-        std::istringstream fields(line);
-        std::string first;
-        if (!(fields >> first)) {
-            script.emplace_back();
-            continue;
-        }
-        if (first[0] == '#') continue;
-        uint64_t repeat = 1;
-        std::vector<std::string> tick;
-        if (first.back() == '*') {
-            if (!ParseUnsigned(first.substr(0, first.size() - 1).c_str(), 1000000, repeat) || repeat == 0) {
-                error = file + ":" + std::to_string(number) + ": bad repeat count '" + first + "'";
-                return false;
-            }
-        } else {
-            tick.push_back(first);
-        }
-        for (std::string word; fields >> word;) tick.push_back(word);
-        for (const std::string& word : tick) {
-            if (AIBot::SlotOfWord(word) == AIBotSlot::None) {
-                error = file + ":" + std::to_string(number) + ": unknown word '" + word + "'";
-                return false;
-            }
-        }
-        if (script.size() + repeat > 100000000) {
-            error = file + ": too many ticks";
+
+    // Only a regular file will do: a FIFO would wait for a writer for ever, a folder is no script.
+    bool Open(const std::string& file, std::string& error) {
+        Name = file;
+        const int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            error = file + ": cannot be read (" + std::strerror(errno) + ")";
             return false;
         }
-        script.insert(script.end(), repeat, tick);
+        struct stat st {};
+        const char* refusal = nullptr;
+        if (fstat(fd, &st) != 0)
+            refusal = std::strerror(errno);
+        else if (S_ISDIR(st.st_mode))
+            refusal = "is a folder, not a file";
+        else if (!S_ISREG(st.st_mode))
+            refusal = "not a regular file";
+        if (refusal || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 || !(File = fdopen(fd, "r"))) {
+            error = file + ": " + (refusal ? refusal : std::strerror(errno));
+            close(fd);
+            return false;
+        }
+        return true;
     }
-    return true;
-}
+
+    // Reads the whole file as the run will, then goes back to its start.
+    bool Check(std::string& error) {
+        uint64_t ticks = 0;
+        while (ReadLine(error)) {
+            if (AtEnd) return Rewind(error);
+            // Far more than any run has ticks.
+            if ((ticks += Remaining) > 100000000) {
+                error = Name + ": too many ticks";
+                return false;
+            }
+        }
+        return false;
+    }
+
+    // Moves on to the next tick's words; past the last line every tick has none.
+    bool Step(std::string& error) {
+        if (Remaining > 1) {
+            Remaining -= 1;
+            return true;
+        }
+        Remaining = 0;
+        Words.clear();
+        return AtEnd || ReadLine(error);
+    }
+
+    // Writes the current tick's words into the bot's slots, in the order the line gives them.
+    void WriteInto(AIBot& bot) const {
+        for (uint8_t word : Words) bot.SetCommand(Known[word]);
+    }
+
+private:
+    struct Word {
+        std::string Kept;  // its first KeptBytes bytes
+        uint64_t Length = 0;
+        char Last = 0;
+    };
+    // More than the longest word the bot knows and than a message shows of an unknown one.
+    static constexpr size_t KeptBytes = 64;
+
+    // The next line that stands for ticks, into Words and Remaining; at the end of the file
+    // AtEnd, with Remaining 0.
+    bool ReadLine(std::string& error) {
+        Words.clear();
+        Remaining = 0;
+        while (!AtEnd && Remaining == 0)
+            if (!ReadOneLine(error)) return false;
+        return true;
+    }
+
+    bool ReadOneLine(std::string& error) {
+        ++Number;
+        LineBytes = 0;
+        bool endOfLine = false;
+        bool first = true;
+        uint64_t repeat = 1;
+        for (Word word; ReadWord(word, endOfLine, error); first = false) {
+            if (first && word.Kept[0] == '#') return SkipLine(endOfLine, error);
+            if (first && word.Last == '*') {
+                if (word.Length > KeptBytes ||
+                    !ParseUnsigned(word.Kept.substr(0, word.Kept.size() - 1).c_str(), 1000000, repeat) ||
+                    repeat == 0) {
+                    error = Where() + "bad repeat count " + Shown(word);
+                    return false;
+                }
+                continue;
+            }
+            if (!Learn(word)) {
+                error = Where() + "unknown word " + Shown(word);
+                return false;
+            }
+        }
+        if (!error.empty()) return false;
+        // The end of the file right after a newline is no line.
+        if (LineBytes > 0) Remaining = repeat;
+        return true;
+    }
+
+    static bool IsBlank(int c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
+
+    // The next word of the current line; false at the end of the line or the file, or on a
+    // read error (error set).
+    bool ReadWord(Word& word, bool& endOfLine, std::string& error) {
+        word.Kept.clear();
+        word.Length = 0;
+        if (endOfLine || AtEnd) return false;
+        int c;
+        while (IsBlank(c = Get())) {
+        }
+        for (; c != EOF && c != '\n' && !IsBlank(c); c = Get()) {
+            if (word.Kept.size() < KeptBytes) word.Kept += static_cast<char>(c);
+            word.Last = static_cast<char>(c);
+            word.Length += 1;
+        }
+        endOfLine = c == '\n';
+        return (c != EOF || AtFileEnd(error)) && word.Length > 0;
+    }
+
+    bool SkipLine(bool endOfLine, std::string& error) {
+        int c = '\n';
+        while (!endOfLine && (c = Get()) != EOF && c != '\n') {
+        }
+        return c != EOF || AtFileEnd(error);
+    }
+
+    // Tells the end of the file from a read error, which is no end.
+    bool AtFileEnd(std::string& error) {
+        AtEnd = true;
+        if (!std::ferror(File)) return true;
+        error = Name + ": read error (" + std::strerror(ReadErrno) + ")";
+        return false;
+    }
+
+    int Get() {
+        const int c = getc_unlocked(File);
+        if (c == EOF)
+            ReadErrno = errno;
+        else
+            ++LineBytes;
+        return c;
+    }
+
+    // A file names few distinct words: each is kept once, and a line is a list of small numbers.
+    bool Learn(const Word& word) {
+        if (word.Length > KeptBytes || AIBot::SlotOfWord(word.Kept) == AIBotSlot::None) return false;
+        const auto index = static_cast<size_t>(std::find(Known.begin(), Known.end(), word.Kept) - Known.begin());
+        if (index == Known.size()) Known.push_back(word.Kept);
+        Words.push_back(static_cast<uint8_t>(index));
+        return true;
+    }
+
+    std::string Where() const { return Name + ":" + std::to_string(Number) + ": "; }
+
+    // A word as a message quotes it: at most 40 characters, every byte outside printable ASCII
+    // and the backslash written \xNN, so that no word can drive the terminal, cut the message at
+    // a NUL or fill the screen. A longer word ends in "..." and its length is given.
+    static std::string Shown(const Word& word) {
+        constexpr size_t MaxShown = 40;
+        std::string shown;
+        size_t used = 0;
+        for (; used < word.Kept.size(); ++used) {
+            const auto c = static_cast<unsigned char>(word.Kept[used]);
+            char piece[5] = {static_cast<char>(c), 0};
+            if (c < 0x20 || c > 0x7e || c == '\\') std::snprintf(piece, sizeof piece, "\\x%02x", c);
+            if (shown.size() + std::strlen(piece) > MaxShown) break;
+            shown += piece;
+        }
+        if (used == word.Length) return "'" + shown + "'";
+        return "'" + shown + "...' (" + std::to_string(word.Length) + " bytes)";
+    }
+
+    bool Rewind(std::string& error) {
+        if (std::fseek(File, 0, SEEK_SET) != 0) {
+            error = Name + ": cannot be read again (" + std::strerror(errno) + ")";
+            return false;
+        }
+        std::clearerr(File);
+        Number = 0;
+        Remaining = 0;
+        AtEnd = false;
+        Words.clear();
+        return true;
+    }
+
+    std::string Name;
+    std::FILE* File = nullptr;
+    int64_t Number = 0;      // of the line last read
+    uint64_t LineBytes = 0;  // read of that line, its newline included
+    uint64_t Remaining = 0;  // ticks the current line still stands for, this one included
+    std::vector<uint8_t> Words;
+    std::vector<std::string> Known;
+    bool AtEnd = false;
+    int ReadErrno = 0;
+};
 
 // ------------------------------------------------------------- scenario setup
 
@@ -279,6 +479,12 @@ void PlaceBombCluster(AIThingList& list, int32_t count) {
 // Returns the user's bot when --bot asked for one (null when the world refused it).
 AIQuestrel* SetUpScenario(AIEnvironment& env, const Options& o) {
     AIQuestrel* bot = o.Bot ? MakeUserBot(*env.ThingList) : nullptr;
+    // The window's start-up world: its user's bot, and a ball at the camera's first goal.
+    if (o.Startup) {
+        AIPosition cameraGoal(nullptr);
+        cameraGoal.SetLocation(5, 5, 2);
+        if (AIThing* ball = env.ThingList->CreateThing(tkBall)) ball->Position->CopyFrom(cameraGoal);
+    }
     PlaceKind(*env.ThingList, tkBrick, o.Bricks);
     PlaceKind(*env.ThingList, tkBall, o.Balls);
     PlaceKind(*env.ThingList, tkAppleTree, o.Trees);
@@ -304,6 +510,12 @@ struct RunLog {
     std::string Goals;  // JSON objects: the tick and where the balls are right after the goal
     int64_t Jumps = 0;
     float TopH = 0;
+    AISeriesRecorder* Series = nullptr;  ///< observes every tick when --series asked for it
+    bool MirrorDraws = false;            ///< --startup: the window's mirror draws for new things
+    int64_t InspectId = -1;
+    bool Inspected = false;  ///< Report holds the thing's last values
+    AIThingReport Report;
+    int32_t GoneAt = -1;
 };
 
 std::string Real(float value) {
@@ -347,20 +559,69 @@ void LogArrivals(const AIThingList& list, int32_t tick, RunLog& log) {
     }
 }
 
+// The inspected thing's fields after every tick while it is in the world; once it has gone, its
+// last values stay and the tick it went at is kept.
+void InspectAfterTick(const AIThingList& list, int32_t tick, RunLog& log) {
+    if (log.GoneAt >= 0) return;
+    for (int32_t i = 0; i < list.Present->Count(); ++i)
+        if (list.Present->Thing(i)->Id == log.InspectId) {
+            log.Report = InspectThing(*list.Present->Thing(i));
+            log.Inspected = true;
+            return;
+        }
+    if (log.Inspected) log.GoneAt = tick;
+}
+
+std::string InspectJson(const RunLog& log) {
+    if (log.InspectId < 0) return "";
+    if (!log.Inspected) return ",\"inspect\":{\"id\":" + std::to_string(log.InspectId) + ",\"found\":false}";
+    return ",\"inspect\":" + ThingReportJson(log.Report, log.GoneAt);
+}
+
+// The draws the window's mirror makes when it first shows a new thing, in the order it shows
+// them (with its "Textured" box ticked, bricks draw nothing): a run from the window's start-up
+// world repeats the window's run only when it makes them too.
+void MakeMirrorDraws(const AIThingList& list) {
+    for (int32_t i = 0; i < list.Arrived->Count(); ++i) {
+        const AIThing* thing = list.Arrived->Thing(i);
+        switch (thing->Kind) {
+            case tkBall: Random(2); break;
+            case tkApple:
+            case tkAppleTree: Random(360); break;
+            case tkBomb:
+                if (static_cast<const AIBomb*>(thing)->Style == 0) {
+                    Random(360);
+                    Random(360);
+                }
+                break;
+            default: break;
+        }
+    }
+}
+
 // One frame as the window runs it, without the mirror. The words for this tick go into the
 // bot's slots first, as the keyboard writes them between ticks.
-void Frame(AIReality& reality, AIQuestrel* bot, const std::vector<std::string>* words, RunLog& log) {
+void Frame(AIReality& reality, AIQuestrel* bot, const CommandScript* words, RunLog& log) {
     int32_t lastJump = bot ? bot->LastJumpTick : 0;
-    if (bot && words)
-        for (const std::string& word : *words) bot->SetCommand(word);
+    if (bot && words) words->WriteInto(*bot);
     reality.Tick();
     if (bot) {
         if (bot->LastJumpTick != lastJump) log.Jumps += 1;
         log.TopH = std::max(log.TopH, bot->Position->H);
     }
-    LogArrivals(*reality.Environment->ThingList, reality.TickCount, log);
-    reality.Environment->ThingList->PurgeDeparted();
-    reality.Environment->ThingList->ClearArrived();
+    AIThingList& things = *reality.Environment->ThingList;
+    LogArrivals(things, reality.TickCount, log);
+    // The recorder counts the things that went in Departed, so it looks before they are freed.
+    if (log.Series) log.Series->Observe(things, reality.TickCount);
+    if (log.InspectId >= 0) InspectAfterTick(things, reality.TickCount, log);
+    if (!log.MirrorDraws) {
+        things.EndFrame();
+        return;
+    }
+    // The window's order: the departed are freed before the arrived are mirrored.
+    things.PurgeDeparted();
+    MakeMirrorDraws(things);
+    things.ClearArrived();
 }
 
 template <typename Key>
@@ -458,12 +719,11 @@ int Run(const Options& o) {
                                 : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     SeedRandom(seed);
     CommandScript script;
-    if (!o.CommandsFile.empty()) {
-        std::string error;
-        if (!ReadCommandScript(o.CommandsFile, script, error)) {
-            std::fprintf(stderr, "questrel-sim: %s\n", error.c_str());
-            return 2;
-        }
+    const bool scripted = !o.CommandsFile.empty();
+    std::string error;
+    if (scripted && !(script.Open(o.CommandsFile, error) && script.Check(error))) {
+        std::fprintf(stderr, "questrel-sim: %s\n", error.c_str());
+        return 2;
     }
     // The full world comes first, from the run's seed; the other options add to it where the
     // limits leave room.
@@ -478,6 +738,15 @@ int Run(const Options& o) {
     control.SetUserBot(userBot);
     control.SetBotControl(userBot != nullptr);
     const std::function<void()> frameStep = [&] { Frame(*reality, currentBot(), nullptr, log); };
+    std::unique_ptr<AISeriesRecorder> series;
+    if (!o.SeriesFile.empty()) {
+        series = std::make_unique<AISeriesRecorder>(static_cast<int32_t>(o.Every));
+        series->Start(*reality->Environment->ThingList, reality->TickCount);
+        log.Series = series.get();
+    }
+    log.MirrorDraws = o.Startup;
+    log.InspectId = o.InspectId;
+    if (o.InspectId >= 0) InspectAfterTick(*reality->Environment->ThingList, reality->TickCount, log);
     std::string rss;
 
     if (o.Check) {
@@ -492,8 +761,12 @@ int Run(const Options& o) {
         // The window's "Dynamic World" button: the populations are topped up before each tick.
         if (o.Dynamic) RunDynamicWorld(*reality);
         PeriodicEvents(o, t, *reality, control, *botLink, frameStep);
-        const size_t line = static_cast<size_t>(t - 1);
-        Frame(*reality, currentBot(), line < script.size() ? &script[line] : nullptr, log);
+        // The file was whole when checked; it may have changed since.
+        if (scripted && !script.Step(error)) {
+            std::fprintf(stderr, "questrel-sim: %s\n", error.c_str());
+            return 2;
+        }
+        Frame(*reality, currentBot(), scripted ? &script : nullptr, log);
         if (std::find(o.RssAt.begin(), o.RssAt.end(), t) != o.RssAt.end())
             rss += (rss.empty() ? "\"" : ",\"") + std::to_string(t) + "\":" + std::to_string(PeakResidentKb());
         if (!o.Check) continue;
@@ -504,12 +777,19 @@ int Run(const Options& o) {
         }
     }
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (series) {
+        std::string error;
+        if (!SaveSeriesCsv(*series, o.SeriesFile, error)) {
+            std::fprintf(stderr, "questrel-sim: %s\n", error.c_str());
+            return 1;
+        }
+    }
 
     // The line ends with the digest and the timing, whatever else the run reports before them.
     std::printf("{\"seed\":%" PRIu64 ",\"ticks\":%" PRId64 ",\"tick_count\":%" PRId32 ",\"counts\":%s,\"scores\":%s%s,\"hash\":\"%016" PRIx64
                 "\",\"ms_per_tick\":%.4f}\n",
                 seed, o.Ticks, reality->TickCount, CountsJson(*reality->Environment->ThingList).c_str(),
-                ScoresJson(*reality->Environment->ThingList).c_str(), (RunJson(log, currentBot()) + (rss.empty() ? "" : ",\"peak_rss_kb\":{" + rss + "}")).c_str(), WorldHash(),
+                ScoresJson(*reality->Environment->ThingList).c_str(), (RunJson(log, currentBot()) + InspectJson(log) + (rss.empty() ? "" : ",\"peak_rss_kb\":{" + rss + "}")).c_str(), WorldHash(),
                 o.Ticks > 0 ? ms / static_cast<double>(o.Ticks) : 0.0);
     return 0;
 }

@@ -1,0 +1,47 @@
+# Runs questrel-sim with the options, then again writing the series to a file and inspecting a
+# thing, and fails unless both runs reach the same digest, the file holds the header and one row
+# per EVERY ticks from tick 0, and the line carries the inspected thing. A series that cannot be
+# written must fail the run with a message naming the file.
+separate_arguments(args UNIX_COMMAND "${SIM_ARGS}")
+set(csv "${WORK}/series.csv")
+file(REMOVE "${csv}")
+execute_process(COMMAND ${SIM} ${args} RESULT_VARIABLE rc OUTPUT_VARIABLE plain ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "questrel-sim ${SIM_ARGS} exited with ${rc}: ${err}")
+endif()
+execute_process(COMMAND ${SIM} ${args} --series "${csv}" --every ${EVERY} --inspect ${INSPECT}
+                RESULT_VARIABLE rc OUTPUT_VARIABLE looked ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "questrel-sim with --series exited with ${rc}: ${err}")
+endif()
+string(REGEX MATCH "\"hash\":\"[0-9a-f]+\"" hash1 "${plain}")
+string(REGEX MATCH "\"hash\":\"[0-9a-f]+\"" hash2 "${looked}")
+if(NOT hash1 STREQUAL hash2 OR hash1 STREQUAL "")
+  message(FATAL_ERROR "looking changed the run:\n${plain}\n${looked}")
+endif()
+if(NOT looked MATCHES ",\"inspect\":{\"id\":${INSPECT},\"kind\":\"[a-z]+\"")
+  message(FATAL_ERROR "no inspected thing in: ${looked}")
+endif()
+
+file(STRINGS "${csv}" rows)
+list(LENGTH rows count)
+list(GET rows 0 header)
+set(expected "tick,ball,questrelbot,apple,bird,flock,globalbot,appletree,brick,explosion,bomb,net,crab,hawk,grazer,trex,vibe,weapon,score0,score1,score2,score3")
+if(NOT header STREQUAL expected)
+  message(FATAL_ERROR "header: ${header}")
+endif()
+string(REGEX MATCH "\"ticks\":([0-9]+)" _ "${plain}")
+math(EXPR wanted "${CMAKE_MATCH_1} / ${EVERY} + 2")
+if(NOT count EQUAL wanted)
+  message(FATAL_ERROR "${count} lines in the series, ${wanted} expected")
+endif()
+list(GET rows 2 second)
+if(NOT second MATCHES "^${EVERY},")
+  message(FATAL_ERROR "second row: ${second}")
+endif()
+
+execute_process(COMMAND ${SIM} --ticks 5 --series "${WORK}/no-such-folder/series.csv"
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(rc EQUAL 0 OR NOT err MATCHES "no-such-folder/series.csv")
+  message(FATAL_ERROR "an unwritable series gave exit ${rc}, stderr '${err}'")
+endif()
