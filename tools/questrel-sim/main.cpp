@@ -1,8 +1,8 @@
 // questrel-sim: runs the world without a window and prints one JSON line about the run.
 //
 // Index: options (the table, parsers) - the command file - scenario setup - the run - main.
-// To add an option: add its field to Options, a row to OptionTable, and, when it places
-// something, a step to SetUpScenario.
+// To add an option: add its field to Options, a row to OptionTable (its last field is the line
+// --help shows), and, when it places something, a step to SetUpScenario.
 
 #include <algorithm>
 #include <cerrno>
@@ -72,6 +72,8 @@ struct Options {
     std::string SeriesFile;
     int64_t Every = 1;
     int64_t InspectId = -1;
+    bool Help = false;
+    bool Version = false;
 };
 
 // Decimal digits only: no sign, no blanks, nothing after them.
@@ -140,60 +142,104 @@ struct OptionSpec {
     const char* Name;
     const char* Value;  // shown in the usage line; null for a switch
     bool (*Parse)(const char* value, Options& options);
+    const char* Help = nullptr;  // one line for --help
 };
 
 const OptionSpec OptionTable[] = {
     {"--seed", "N",
-     [](const char* v, Options& o) { return o.SeedGiven = ParseUnsigned(v, UINT64_MAX, o.Seed); }},
+     [](const char* v, Options& o) { return o.SeedGiven = ParseUnsigned(v, UINT64_MAX, o.Seed); },
+     "the world's random seed (else taken from the clock)"},
     {"--ticks", "N",
      [](const char* v, Options& o) {
          uint64_t n;
          if (!ParseUnsigned(v, 100000000, n)) return false;
          o.Ticks = static_cast<int64_t>(n);
          return true;
-     }},
-    {"--bricks", "N", [](const char* v, Options& o) { return ParseCount(v, o.Bricks); }},
-    {"--balls", "N", [](const char* v, Options& o) { return ParseCount(v, o.Balls); }},
-    {"--trees", "N", [](const char* v, Options& o) { return ParseCount(v, o.Trees); }},
-    {"--birds", "N", [](const char* v, Options& o) { return ParseCount(v, o.Birds); }},
-    {"--crabs", "N", [](const char* v, Options& o) { return ParseCount(v, o.Crabs); }},
-    {"--hawks", "N", [](const char* v, Options& o) { return ParseCount(v, o.Hawks); }},
-    {"--grazers", "N", [](const char* v, Options& o) { return ParseCount(v, o.Grazers); }},
-    {"--trexes", "N", [](const char* v, Options& o) { return ParseCount(v, o.Trexes); }},
-    {"--questrels", "N", [](const char* v, Options& o) { return ParseCount(v, o.Questrels); }},
-    {"--castle", "LEVELS,SIZE", [](const char* v, Options& o) { return ParseShape(v, o.Castle); }},
-    {"--structure", "LEVELS,SIZE", [](const char* v, Options& o) { return ParseShape(v, o.Structure); }},
-    {"--check", nullptr, [](const char*, Options& o) { return o.Check = true; }},
-    {"--bot", nullptr, [](const char*, Options& o) { return o.Bot = true; }},
+     },
+     "ticks to run (1000)"},
+    {"--bricks", "N", [](const char* v, Options& o) { return ParseCount(v, o.Bricks); },
+     "bricks placed at the start"},
+    {"--balls", "N", [](const char* v, Options& o) { return ParseCount(v, o.Balls); },
+     "balls placed at the start"},
+    {"--trees", "N", [](const char* v, Options& o) { return ParseCount(v, o.Trees); },
+     "apple trees placed at the start"},
+    {"--birds", "N", [](const char* v, Options& o) { return ParseCount(v, o.Birds); },
+     "birds placed at the start"},
+    {"--crabs", "N", [](const char* v, Options& o) { return ParseCount(v, o.Crabs); },
+     "crabs placed at the start"},
+    {"--hawks", "N", [](const char* v, Options& o) { return ParseCount(v, o.Hawks); },
+     "hawks placed at the start"},
+    {"--grazers", "N", [](const char* v, Options& o) { return ParseCount(v, o.Grazers); },
+     "grazers placed at the start"},
+    {"--trexes", "N", [](const char* v, Options& o) { return ParseCount(v, o.Trexes); },
+     "tyrannosaurs placed at the start"},
+    {"--questrels", "N", [](const char* v, Options& o) { return ParseCount(v, o.Questrels); },
+     "bots placed at the start"},
+    {"--castle", "LEVELS,SIZE", [](const char* v, Options& o) { return ParseShape(v, o.Castle); },
+     "a castle of bricks: that many levels of that brick size"},
+    {"--structure", "LEVELS,SIZE", [](const char* v, Options& o) { return ParseShape(v, o.Structure); },
+     "a structure of bricks: that many levels of that brick size"},
+    {"--check", nullptr, [](const char*, Options& o) { return o.Check = true; },
+     "check the world's invariants after every tick; end with 1 at the first broken one"},
+    {"--bot", nullptr, [](const char*, Options& o) { return o.Bot = true; },
+     "a bot of the user's, which the command file steers"},
     {"--commands", "FILE",
      [](const char* v, Options& o) {
          o.CommandsFile = v;
          return !o.CommandsFile.empty();
-     }},
-    {"--apples", "N", [](const char* v, Options& o) { return ParseCount(v, o.Apples); }},
-    {"--bombs", "N", [](const char* v, Options& o) { return ParseCount(v, o.Bombs); }},
-    {"--dynamic", nullptr, [](const char*, Options& o) { return o.Dynamic = true; }},
-    {"--castle-every", "N", [](const char* v, Options& o) { return ParsePeriod(v, o.CastleEvery); }},
-    {"--bomb-every", "N", [](const char* v, Options& o) { return ParsePeriod(v, o.BombEvery); }},
-    {"--questrels-every", "N", [](const char* v, Options& o) { return ParsePeriod(v, o.QuestrelsEvery); }},
-    {"--rss-at", "T1,T2,...", [](const char* v, Options& o) { return ParseTickList(v, o.RssAt); }},
-    {"--full", nullptr, [](const char*, Options& o) { return o.Full = true; }},
-    {"--linear", nullptr, [](const char*, Options& o) { return o.Linear = true; }},
-    {"--startup", nullptr, [](const char*, Options& o) { return o.Startup = o.Bot = true; }},
+     },
+     "the words for the user's bot, one line per tick"},
+    {"--apples", "N", [](const char* v, Options& o) { return ParseCount(v, o.Apples); },
+     "apples placed at the start"},
+    {"--bombs", "N", [](const char* v, Options& o) { return ParseCount(v, o.Bombs); },
+     "bombs placed at the start"},
+    {"--dynamic", nullptr, [](const char*, Options& o) { return o.Dynamic = true; },
+     "top the populations up before every tick, as the window's Dynamic World does"},
+    {"--castle-every", "N", [](const char* v, Options& o) { return ParsePeriod(v, o.CastleEvery); },
+     "rebuild the castle every N ticks"},
+    {"--bomb-every", "N", [](const char* v, Options& o) { return ParsePeriod(v, o.BombEvery); },
+     "the user's bot drops a bomb every N ticks"},
+    {"--questrels-every", "N", [](const char* v, Options& o) { return ParsePeriod(v, o.QuestrelsEvery); },
+     "make up the bots' number every N ticks"},
+    {"--rss-at", "T1,T2,...", [](const char* v, Options& o) { return ParseTickList(v, o.RssAt); },
+     "report the peak resident size after these ticks"},
+    {"--full", nullptr, [](const char*, Options& o) { return o.Full = true; },
+     "the heaviest world: every kind of thing, each up to its limit"},
+    {"--linear", nullptr, [](const char*, Options& o) { return o.Linear = true; },
+     "the plain scans instead of the world's index (the same run, slower)"},
+    {"--startup", nullptr, [](const char*, Options& o) { return o.Startup = o.Bot = true; },
+     "the window's start-up world: the user's bot and a ball at the camera's first goal"},
     {"--series", "FILE",
      [](const char* v, Options& o) {
          o.SeriesFile = v;
          return !o.SeriesFile.empty();
-     }},
-    {"--every", "N", [](const char* v, Options& o) { return ParsePeriod(v, o.Every) && o.Every <= INT32_MAX; }},
+     },
+     "write the world's numbers over the run (populations, scores, made and gone) to FILE"},
+    {"--every", "N", [](const char* v, Options& o) { return ParsePeriod(v, o.Every) && o.Every <= INT32_MAX; },
+     "a sample of the series every N ticks (1)"},
     {"--inspect", "ID",
      [](const char* v, Options& o) {
          uint64_t id;
          if (!ParseUnsigned(v, INT64_MAX, id)) return false;
          o.InspectId = static_cast<int64_t>(id);
          return true;
-     }},
+     },
+     "add the fields of the thing with that id, after every tick it is in the world, to the line"},
+    {"--help", nullptr, [](const char*, Options& o) { return o.Help = true; }, "print these lines and end"},
+    {"--version", nullptr, [](const char*, Options& o) { return o.Version = true; }, "print the version and end"},
 };
+
+// Every row of the table, so an option added there shows here too.
+std::string HelpText() {
+    std::string text = "usage: questrel-sim [OPTION]...\n"
+                       "Runs the world without a window and prints one JSON line about the run.\n\n";
+    for (const OptionSpec& spec : OptionTable) {
+        std::string names = std::string(spec.Name) + (spec.Value ? std::string(" ") + spec.Value : "");
+        names.resize(std::max<size_t>(names.size() + 2, 26), ' ');
+        text += "  " + names + (spec.Help ? spec.Help : "") + "\n";
+    }
+    return text;
+}
 
 std::string UsageLine() {
     std::string line = "usage: questrel-sim";
@@ -217,6 +263,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             value = argv[++i];
         }
         if (!found->Parse(value, options)) return false;
+        // What comes after these is not read: they answer alone.
+        if (options.Help || options.Version) return true;
     }
     // The castles rebuilt now and then take a whole brick size, as the window's box gives it.
     const Shape& castle = options.Castle;
@@ -801,6 +849,14 @@ int main(int argc, char** argv) {
     if (!ParseOptions(argc, argv, options)) {
         std::fprintf(stderr, "%s\n", UsageLine().c_str());
         return 2;
+    }
+    if (options.Help) {
+        std::fputs(HelpText().c_str(), stdout);
+        return 0;
+    }
+    if (options.Version) {
+        std::printf("questrel-sim %s\n", QUESTREL_VERSION);
+        return 0;
     }
     return Run(options);
 }
