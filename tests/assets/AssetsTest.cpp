@@ -262,7 +262,7 @@ TEST(AssetsGenerated, MirroredModelsStandUprightFacingTheirHeadingAtTheirSize)
         {"crab", tkCrab, "crab.3ds", 0.0f, 0.146f, 0.02f, true},
         {"grazer", tkGrazer, "grazer.3ds", 0.0f, 0.684f, 0.03f, true},
         {"tyrannosaur", tkTrex, "tyranno.3ds", 0.0f, 0.81f, 0.03f, true},
-        {"weapon", tkWeapon, "weapon.3ds", 0.0f, 0.5f, 0.1f, true},
+        {"weapon, lying on its side", tkWeapon, "weapon.3ds", 0.0f, 0.32f, 0.02f, true},
         {"tree of growth 10000", tkAppleTree, "newtree.3ds", -0.2f, 5.44f, 0.2f, false},
         {"fresh apple", tkApple, "fruit.3ds", 0.057f, 0.109f, 0.005f, false},
         {"bomb at rest", tkBomb, "dynamite.3ds", 0.0f, 0.58f, 0.03f, false},
