@@ -13,7 +13,9 @@
 #include "scene/SceneViewer.h"
 
 #include <QtCore/QCommandLineParser>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTimer>
+#include <QtGui/QIcon>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
@@ -164,6 +166,14 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(QUESTREL_VERSION);
     // The menu entry's name, so that a desktop shows the window with the entry's icon.
     QGuiApplication::setDesktopFileName("questrel");
+    // X window managers show the window's own icon: the theme's, else the one installed beside
+    // the program, else the one the build drew.
+    const QString here = QCoreApplication::applicationDirPath() + "/";
+    QIcon icon = QIcon::fromTheme("questrel");
+    for (const QString& file : {here + QUESTREL_ICON_FROM_PROGRAM, here + "icons/hicolor/256x256/apps/questrel.png"})
+        if (icon.isNull() && QFileInfo(file).isFile())
+            icon = QIcon(file);
+    QApplication::setWindowIcon(icon);
 
     QCommandLineParser options;
     program.Prepare(options);
