@@ -163,6 +163,8 @@ protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void CreateRunControls();
@@ -206,4 +208,10 @@ private:
     /// Where "&Windowed" puts the window: where it was last normal while that still fits the
     /// work area with its frame, else a default size centred in the work area.
     QRect WindowedPlace() const;
+    /// A window manager may answer "&Windowed" late, with the size it kept from before the window
+    /// was maximised; for a short while after it, a frame that no longer fits the work area is
+    /// put back where "&Windowed" put it.
+    void KeepWindowedPlace();
+    QRect PendingPlace;
+    QElapsedTimer SinceWindowed;
 };

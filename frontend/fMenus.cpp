@@ -12,6 +12,8 @@
 #include <QtCore/QEvent>
 #include <QtGui/QFont>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QMoveEvent>
+#include <QtGui/QResizeEvent>
 #include <QtGui/QPalette>
 #include <QtGui/QScreen>
 #include <QtGui/QWindow>
@@ -273,8 +275,36 @@ void TfmEnvironment::Windowed1Click()
     SetBorder(*this, true);
     setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
     setGeometry(place);
+    PendingPlace = place;
+    SinceWindowed.start();
     show();
     FocusView();
+}
+
+void TfmEnvironment::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    KeepWindowedPlace();
+}
+
+void TfmEnvironment::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    KeepWindowedPlace();
+}
+
+void TfmEnvironment::KeepWindowedPlace()
+{
+    if (!PendingPlace.isValid())
+        return;
+    if (!SinceWindowed.isValid() || SinceWindowed.elapsed() > 2000
+        || windowState().testFlag(Qt::WindowMaximized) || windowFlags().testFlag(Qt::FramelessWindowHint)) {
+        PendingPlace = QRect();
+        return;
+    }
+    QScreen* screen = this->screen();
+    if (screen && !screen->availableGeometry().contains(frameGeometry()) && geometry() != PendingPlace)
+        setGeometry(PendingPlace);
 }
 
 QRect TfmEnvironment::WindowedPlace() const
