@@ -15,6 +15,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <malloc.h>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -730,6 +731,13 @@ int64_t PeakResidentKb() {
     return 0;
 }
 
+// The bytes the program holds from the heap now, in kB: steadier than the resident size, which
+// keeps whatever the allocator does not give back. (The sanitizers' allocator reports none.)
+int64_t HeapInUseKb() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<int64_t>((info.uordblks + info.hblkhd) / 1024);
+}
+
 // The buttons a person presses now and then in a long run: "Castle" (the old bricks go, a new
 // castle is dropped beside the user's bot), "Bomb", and "New Questrel" until the squads have as
 // many bots as --questrels asked for, so that the match goes on. A user's bot that has gone is
@@ -795,7 +803,7 @@ int Run(const Options& o) {
     log.MirrorDraws = o.Startup;
     log.InspectId = o.InspectId;
     if (o.InspectId >= 0) InspectAfterTick(*reality->Environment->ThingList, reality->TickCount, log);
-    std::string rss;
+    std::string rss, heap;
 
     if (o.Check) {
         std::string broken = ValidateWorld();
@@ -815,8 +823,11 @@ int Run(const Options& o) {
             return 2;
         }
         Frame(*reality, currentBot(), scripted ? &script : nullptr, log);
-        if (std::find(o.RssAt.begin(), o.RssAt.end(), t) != o.RssAt.end())
-            rss += (rss.empty() ? "\"" : ",\"") + std::to_string(t) + "\":" + std::to_string(PeakResidentKb());
+        if (std::find(o.RssAt.begin(), o.RssAt.end(), t) != o.RssAt.end()) {
+            const std::string at = (rss.empty() ? "\"" : ",\"") + std::to_string(t) + "\":";
+            rss += at + std::to_string(PeakResidentKb());
+            heap += at + std::to_string(HeapInUseKb());
+        }
         if (!o.Check) continue;
         std::string broken = ValidateWorld();
         if (!broken.empty()) {
@@ -837,7 +848,7 @@ int Run(const Options& o) {
     std::printf("{\"seed\":%" PRIu64 ",\"ticks\":%" PRId64 ",\"tick_count\":%" PRId32 ",\"counts\":%s,\"scores\":%s%s,\"hash\":\"%016" PRIx64
                 "\",\"ms_per_tick\":%.4f}\n",
                 seed, o.Ticks, reality->TickCount, CountsJson(*reality->Environment->ThingList).c_str(),
-                ScoresJson(*reality->Environment->ThingList).c_str(), (RunJson(log, currentBot()) + InspectJson(log) + (rss.empty() ? "" : ",\"peak_rss_kb\":{" + rss + "}")).c_str(), WorldHash(),
+                ScoresJson(*reality->Environment->ThingList).c_str(), (RunJson(log, currentBot()) + InspectJson(log) + (rss.empty() ? "" : ",\"peak_rss_kb\":{" + rss + "},\"heap_kb\":{" + heap + "}")).c_str(), WorldHash(),
                 o.Ticks > 0 ? ms / static_cast<double>(o.Ticks) : 0.0);
     return 0;
 }
