@@ -8,6 +8,7 @@
 #include "frontend/fEnvironment.h"
 
 #include "frontend/fAssets.h"
+#include "frontend/fLooking.h"
 #include "frontend/fMirror.h"
 #include "frontend/fPhotograph.h"
 #include "frontend/fToolbar.h"
@@ -32,6 +33,7 @@
 #include <QtCore/QTimer>
 
 #include <algorithm>
+#include <chrono>
 
 
 // ---------------------------------------------------------------------------------------------
@@ -52,6 +54,7 @@ TfmEnvironment::TfmEnvironment(QWidget* parent) : QMainWindow(parent)
     PlugSteering(*this);  // adds the Clear menu after File and View
     CreateHelpMenu();
     PlugPhotograph(*this);
+    PlugLooking(*this);
 }
 
 namespace {
@@ -289,6 +292,9 @@ void TfmEnvironment::StartWorld()
 
     reality = std::make_unique<AIReality>();
     environment = reality->Environment.get();
+    // The clock's seed, kept so that the run can be repeated from it.
+    Seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    SeedRandom(Seed);
 
     CameraPosition = std::make_unique<AIPosition>(nullptr);
     CameraGoal = std::make_unique<AIPosition>(nullptr);
@@ -346,9 +352,13 @@ void TfmEnvironment::FrameStep()
     if (DynamicWorldStep)
         DynamicWorldStep();
     reality->Tick();
+    if (TickObserved)
+        TickObserved();
     SceneMirror->RemoveDeadMirrors(*environment->ThingList);
     SceneMirror->MirrorNewThings(*environment->ThingList);
     SceneMirror->UpdateMirrors();
+    if (MirrorsUpdated)
+        MirrorsUpdated();
     if (UpdateCamera)
         UpdateCamera();
     InFrameStep = true;
