@@ -1,25 +1,89 @@
 // Questrel: one window that runs the world and shows it.
 //
-// The program takes no settings. One option is there for its documentation and its developers:
+// The program takes no settings. A few options are there for its documentation and its developers:
 //   --snapshot FILE [--ticks N]   once the world has run N ticks (300 unless given), saves a picture
 //                                 of the whole window as FILE (PNG, BMP or JPEG by its ending) and
 //                                 ends; the exit status says whether the picture was written.
+//   --show-assets                 prints where every model, texture and sound is read from.
+//   --help, --version             print and end, without a display.
+// An option it does not know, or a bad value, ends it with 2.
 
+#include "frontend/fAssets.h"
 #include "frontend/fEnvironment.h"
 #include "scene/SceneViewer.h"
 
 #include <QtCore/QCommandLineParser>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTimer>
+#include <QtGui/QIcon>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "world/cAIWorld.h"
 
 namespace {
+
+/// The program's own options; QApplication takes Qt's (-platform, -display, ...) out first.
+struct TProgramOptions {
+    QCommandLineOption Snapshot{"snapshot", "Save a picture of the window as FILE once the ticks have run, then end.", "FILE"};
+    QCommandLineOption Ticks{"ticks", "Ticks to run before the picture (300).", "N", "300"};
+    QCommandLineOption ShowAssets{"show-assets", "Print where every model, texture and sound is read from, or that it is missing."};
+    QCommandLineOption Help{QStringList{"h", "help"}, "Print these lines and end."};
+    QCommandLineOption Version{QStringList{"v", "version"}, "Print the version and end."};
+
+    QList<QCommandLineOption> All() const { return {Snapshot, Ticks, ShowAssets, Help, Version}; }
+
+    /// A parser that reads -word as one option, so that Qt's -reverse is never -r -e -v.
+    void Prepare(QCommandLineParser& parser) const
+    {
+        parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+        parser.addOptions(All());
+    }
+
+    std::string HelpText() const
+    {
+        std::string text = "Usage: questrel [OPTION]...\n"
+                           "Runs a small three-dimensional artificial-life world in a window.\n\n";
+        for (const QCommandLineOption& option : All()) {
+            std::string names;
+            for (const QString& name : option.names())
+                names += (names.empty() ? "" : ", ") + std::string(name.size() == 1 ? "-" : "--") + name.toStdString();
+            if (!option.valueName().isEmpty())
+                names += " " + option.valueName().toStdString();
+            names.resize(std::max<std::size_t>(names.size() + 2, 20), ' ');
+            text += "  " + names + option.description().toStdString() + "\n";
+        }
+        return text + "\nQt's own options, such as -platform NAME and -display DISPLAY, are taken too.\n";
+    }
+};
+
+/// --help and --version are answered before the application starts, so that they need no display.
+/// Anything else, Qt's options included, is left to the full reading later.
+bool AnswerHelpOrVersion(const TProgramOptions& program, int argc, char* argv[], int& status)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    QCommandLineParser parser;
+    program.Prepare(parser);
+    parser.parse(arguments);
+    if (parser.isSet(program.Help)) {
+        std::fputs(program.HelpText().c_str(), stdout);
+        status = 0;
+        return true;
+    }
+    if (parser.isSet(program.Version)) {
+        std::printf("questrel %s\n", QUESTREL_VERSION);
+        status = 0;
+        return true;
+    }
+    return false;
+}
 
 /// Watches the tick count and saves the window once it reaches ticks.
 void SnapshotAfter(TfmEnvironment& window, const QString& file, int64_t ticks)
@@ -44,25 +108,47 @@ void SnapshotAfter(TfmEnvironment& window, const QString& file, int64_t ticks)
 
 int main(int argc, char* argv[])
 {
+    const TProgramOptions program;
+    if (int status = 0; AnswerHelpOrVersion(program, argc, argv, status))
+        return status;
+
     SetDefaultSceneFormat();
     // The view and the off-screen renders (photographs) share textures and meshes.
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
     QApplication::setApplicationName("Questrel");
+    QApplication::setApplicationVersion(QUESTREL_VERSION);
+    // The menu entry's name, so that a desktop shows the window with the entry's icon.
+    QGuiApplication::setDesktopFileName("questrel");
+    // X window managers show the window's own icon: the theme's, else the one installed beside
+    // the program, else the one the build drew.
+    const QString here = QCoreApplication::applicationDirPath() + "/";
+    QIcon icon = QIcon::fromTheme("questrel");
+    for (const QString& file : {here + QUESTREL_ICON_FROM_PROGRAM, here + "icons/hicolor/256x256/apps/questrel.png"})
+        if (icon.isNull() && QFileInfo(file).isFile())
+            icon = QIcon(file);
+    QApplication::setWindowIcon(icon);
 
     QCommandLineParser options;
-    const QCommandLineOption snapshot("snapshot", "Save a picture of the window as FILE, then end.", "FILE");
-    const QCommandLineOption ticks("ticks", "Ticks to run before the picture (300).", "N", "300");
-    options.addOptions({snapshot, ticks});
-    options.addHelpOption();
-    options.process(application);
-    bool ticksGiven = false;
-    const qlonglong snapshotTicks = options.value(ticks).toLongLong(&ticksGiven);
-    if (!ticksGiven || snapshotTicks < 0) {
-        std::fprintf(stderr, "questrel: --ticks wants a whole number of ticks, not %s\n",
-                     options.value(ticks).toLocal8Bit().constData());
+    program.Prepare(options);
+    if (!options.parse(QCoreApplication::arguments())) {
+        std::fprintf(stderr, "questrel: %s\nquestrel: --help lists the options\n",
+                     options.errorText().toLocal8Bit().constData());
         return 2;
     }
+    if (!options.positionalArguments().isEmpty()) {
+        std::fprintf(stderr, "questrel: takes no file or word like %s\nquestrel: --help lists the options\n",
+                     options.positionalArguments().first().toLocal8Bit().constData());
+        return 2;
+    }
+    bool ticksGiven = false;
+    const qlonglong snapshotTicks = options.value(program.Ticks).toLongLong(&ticksGiven);
+    if (!ticksGiven || snapshotTicks < 0) {
+        std::fprintf(stderr, "questrel: --ticks wants a whole number of ticks, not %s\n",
+                     options.value(program.Ticks).toLocal8Bit().constData());
+        return 2;
+    }
+    TAssets::ShowLookups = options.isSet(program.ShowAssets);
 
     std::string problem;
     if (!CheckOpenGL(problem)) {
@@ -79,8 +165,8 @@ int main(int argc, char* argv[])
         QMessageBox::critical(nullptr, "Questrel", message);
         QApplication::exit(1);
     }, Qt::QueuedConnection);
-    if (options.isSet(snapshot))
-        SnapshotAfter(window, options.value(snapshot), snapshotTicks);
+    if (options.isSet(program.Snapshot))
+        SnapshotAfter(window, options.value(program.Snapshot), snapshotTicks);
     window.show();
     return QApplication::exec();
 }

@@ -128,13 +128,15 @@ void BM_RenderFullWorld(benchmark::State& state)
 }
 BENCHMARK(BM_RenderFullWorld)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// One whole frame step of a full world without the picture: the tick and the three mirror steps.
+// One whole frame step of a full world without the picture: the tick, the three mirror steps
+// and the freeing of the departed.
 void BM_TickAndMirrorFullWorld(benchmark::State& state)
 {
     AIThingList& things = *World->Reality->Environment->ThingList;
     for (auto _ : state) {
         World->Reality->Tick();
         World->Mirror->RemoveDeadMirrors(things);
+        things.PurgeDeparted();
         World->Mirror->MirrorNewThings(things);
         World->Mirror->UpdateMirrors();
     }

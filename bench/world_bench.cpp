@@ -31,8 +31,7 @@ size_t HeapInUse() { return mallinfo2().uordblks; }
 
 void Frame(AIReality& reality) {
     reality.Tick();
-    reality.Environment->ThingList->PurgeDeparted();
-    reality.Environment->ThingList->ClearArrived();
+    reality.Environment->ThingList->EndFrame();
 }
 
 void FullWorldTick(benchmark::State& state) {

@@ -1,6 +1,6 @@
 // The window's assets.
 //
-//   paths and the one-line complaint about a damaged file
+//   paths: the search folders, finding a file, the one-line complaint about a damaged file
 //   textures: the file materials and the number textures
 //   template meshes: their table, the turn for their proxies, loading
 //   sound: the manager, the pool, the sound list, playing, the listener
@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 
@@ -47,6 +48,51 @@ bool FileExists(const std::string& path)
 
 } // namespace
 
+std::vector<std::string> AssetSearchPath(const std::string& programDir, const char* dataDirs)
+{
+    std::vector<std::string> roots{""};
+    const auto add = [&roots](const std::filesystem::path& folder) {
+        const std::string normal = folder.lexically_normal().string();
+        if (std::find(roots.begin(), roots.end(), normal) == roots.end())
+            roots.push_back(normal);
+    };
+    if (!programDir.empty())
+        add(std::filesystem::path(programDir) / QUESTREL_DATA_FROM_PROGRAM);
+    const std::string dirs = dataDirs && *dataDirs ? dataDirs : "/usr/local/share:/usr/share";
+    std::size_t start = 0;
+    while (start <= dirs.size()) {
+        const std::size_t colon = std::min(dirs.find(':', start), dirs.size());
+        const std::filesystem::path entry(dirs.substr(start, colon - start));
+        if (entry.is_absolute())
+            add(entry / "questrel");
+        start = colon + 1;
+    }
+    return roots;
+}
+
+std::vector<std::string> DefaultAssetSearchPath()
+{
+    // The program's own file, not argv[0], which a menu or a shell may give without its folder.
+    std::error_code ec;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return AssetSearchPath(ec ? std::string() : program.parent_path().string(), std::getenv("XDG_DATA_DIRS"));
+}
+
+std::string TAssets::Locate(const std::string& folder, const std::string& file)
+{
+    std::string found;
+    for (const std::string& root : Roots) {
+        const std::string path = AssetPath(root, folder, file);
+        if (FileExists(path)) {
+            found = path;
+            break;
+        }
+    }
+    if (ShowLookups && Shown.insert(folder + "/" + file).second)
+        std::printf("asset %s/%s: %s\n", folder.c_str(), file.c_str(), found.empty() ? "missing" : found.c_str());
+    return found;
+}
+
 // Two templates read one model file and two sound numbers one sound file: a damaged file is
 // still told about once.
 void TAssets::ComplainAbout(const std::string& path, const std::string& reason)
@@ -55,10 +101,20 @@ void TAssets::ComplainAbout(const std::string& path, const std::string& reason)
         std::fprintf(stderr, "questrel: skipped %s: %s\n", path.c_str(), reason.c_str());
 }
 
-TAssets::TAssets(std::string root)
-    : Root(std::move(root))
+TAssets::TAssets() : TAssets(DefaultAssetSearchPath()) {}
+
+TAssets::TAssets(std::string root) : TAssets(std::vector<std::string>{std::move(root)}) {}
+
+TAssets::TAssets(std::vector<std::string> roots)
+    : Roots(std::move(roots))
     , SoundManager(std::make_unique<TSoundManager>())
 {
+    if (ShowLookups) {
+        std::string list;
+        for (const std::string& root : Roots)
+            list += (list.empty() ? "" : ", ") + (root.empty() ? std::string(".") : root);
+        std::printf("asset folders: %s\n", list.c_str());
+    }
 }
 
 TAssets::~TAssets()
@@ -73,8 +129,8 @@ TAssets::~TAssets()
 
 bool TAssets::AddTexture(TMaterialLibrary& library, const std::string& name, const std::string& file)
 {
-    const std::string path = AssetPath(Root, "textures", file);
-    if (!FileExists(path))
+    const std::string path = Locate("textures", file);
+    if (path.empty())
         return false;
     TImage image;
     std::string error;
@@ -301,8 +357,8 @@ void TAssets::AttachTemplates(TSceneObject* modelCube, TSceneObject* birdModels)
 
 bool TAssets::LoadModel(TFreeForm& mesh, const std::string& file)
 {
-    const std::string path = AssetPath(Root, "models", file);
-    if (!FileExists(path))
+    const std::string path = Locate("models", file);
+    if (path.empty())
         return false;
     TMeshData data;
     std::string error;
@@ -399,8 +455,8 @@ TSoundEmitter* TAssets::EmitterOf(const TSceneObject* node) const
 
 int TAssets::AddSound(const std::string& file)
 {
-    const std::string path = AssetPath(Root, "audio", file);
-    if (!FileExists(path))
+    const std::string path = Locate("audio", file);
+    if (path.empty())
         return -1;
     TSoundSample sample;
     std::string error;

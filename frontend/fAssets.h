@@ -4,11 +4,18 @@
 //
 //   TAssets                     owns the templates, the sound manager and the sound pool
 //   AssetPath                   folder and file name joined, relative to the working directory
+//   AssetSearchPath             the folders that may hold models/, textures/ and audio/, in order
 //   NumberMaterialName          "IMG" / "IMGX" and a net's score
 //
 // Start-up order (the window's): LoadTextures, LoadModels, BuildNumberTextures, StartSoundManager,
 // CreateSoundPool(64), LoadSounds. Every file is optional: a missing one is skipped without a word;
 // a damaged one is skipped too, with one line on stderr naming the file and the reason.
+//
+// Each file is looked for in the search folders in turn and read from the first that holds it:
+// the working directory, then the installed data folder beside the program, then the system's
+// data folders. So a build folder, an installed copy and a copy started from a desktop menu (whose
+// working directory is the home folder) all find their assets; a file that the working directory
+// holds overrides the installed one.
 //
 // Models are drawn in one frame (X forward, Y to the model's left, Z up, as the files store them).
 // LoadModels turns each template once, so that under the fixed turns its proxies are given when
@@ -32,18 +39,39 @@ class TMaterialLibrary;
 /// root / folder / file as one path ("models/spirit.3ds" when root is empty).
 std::string AssetPath(const std::string& root, const std::string& folder, const std::string& file);
 
+/// The folders searched for assets, first to last: "" (the working directory), then
+/// programDir/../share/questrel (where an install puts them beside bin/), then every absolute
+/// entry of dataDirs (a $XDG_DATA_DIRS list, "/usr/local/share:/usr/share" when null or empty)
+/// with /questrel appended. Relative entries are ignored, as the XDG rules ask; each folder is
+/// listed once. An empty programDir leaves its folder out.
+std::vector<std::string> AssetSearchPath(const std::string& programDir, const char* dataDirs);
+/// AssetSearchPath for this process: the executable's own folder and $XDG_DATA_DIRS.
+std::vector<std::string> DefaultAssetSearchPath();
+
 /// The material that shows a net's score: "IMG" + score for side 0 (blue), "IMGX" + score otherwise (red).
 std::string NumberMaterialName(int32_t score, bool red);
 
 class TAssets {
 public:
-    /// root: the folder that holds models/, textures/ and audio/; empty means the working directory.
-    explicit TAssets(std::string root = {});
+    /// Looks in DefaultAssetSearchPath(): what the window does.
+    TAssets();
+    /// root: the one folder that holds models/, textures/ and audio/; empty means the working directory.
+    explicit TAssets(std::string root);
+    /// roots: the folders to look in, first to last ("" is the working directory).
+    explicit TAssets(std::vector<std::string> roots);
     /// Frees the pool's nodes and emitters and closes the sound device. Proxies of the templates
     /// read an empty master once the templates are gone (their links turn null).
     ~TAssets();
     TAssets(const TAssets&) = delete;
     TAssets& operator=(const TAssets&) = delete;
+
+    /// The path folder/file is read from: in the first search folder that holds it, or empty
+    /// when none does.
+    std::string Locate(const std::string& folder, const std::string& file);
+    /// When set (the program's --show-assets), the search folders and then every file looked
+    /// for are printed on stdout, each once: where it is read from, or "missing". Set it before
+    /// the assets are made.
+    static inline bool ShowLookups = false;
 
     // --- Textures ------------------------------------------------------------------------------
     /// Adds a texture material of that name from the file when it exists and decodes, with front
@@ -106,7 +134,9 @@ public:
     const std::vector<int>& SoundNumbers() const { return Numbers; }
 
 private:
-    std::string Root;
+    std::vector<std::string> Roots;
+    /// Files whose place was already printed for ShowLookups.
+    std::set<std::string> Shown;
     std::unique_ptr<TSoundManager> SoundManager;
     struct TSpeaker {
         std::unique_ptr<TDummyCube> Node;

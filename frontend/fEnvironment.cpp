@@ -11,6 +11,7 @@
 #include "frontend/fLooking.h"
 #include "frontend/fMirror.h"
 #include "frontend/fPhotograph.h"
+#include "frontend/fSteering.h"
 #include "frontend/fToolbar.h"
 #include "scene/Scene.h"
 #include "scene/SceneViewer.h"
@@ -34,6 +35,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 
 
 // ---------------------------------------------------------------------------------------------
@@ -205,7 +207,23 @@ void TfmEnvironment::CreateLayout()
     StatusPanel = new QLabel(StatusBar);
     StatusPanel->setObjectName("StatusPanel0");
     StatusBar->addWidget(StatusPanel, 1);
+    // The notes stand in panels of their own: a temporary message of the status bar would hide
+    // the bot's line while it shows.
+    StatusNote = new QLabel(StatusBar);
+    StatusNote->setObjectName("StatusNote");
+    StatusBar->addWidget(StatusNote, 1);
+    StatusSound = new QLabel(StatusBar);
+    StatusSound->setObjectName("StatusSound");
+    StatusSound->hide();
+    StatusBar->addPermanentWidget(StatusSound);
     setStatusBar(StatusBar);
+    NoteTimer = new QTimer(this);
+    NoteTimer->setObjectName("NoteTimer");
+    NoteTimer->setSingleShot(true);
+    connect(NoteTimer, &QTimer::timeout, this, [this] {
+        Notes.Expire();
+        ShowNote();
+    });
 }
 
 void TfmEnvironment::CreateClock()
@@ -253,7 +271,12 @@ void TfmEnvironment::LoadAssets()
     a.AttachTemplates(SceneMirror->ModelCube.get(), SceneMirror->BirdModels.get());
     a.LoadModels();
     a.BuildNumberTextures(library);
-    a.StartSoundManager();
+    if (!a.StartSoundManager()) {
+        // The sound libraries are kept quiet; this is the one word about it.
+        std::fprintf(stderr, "questrel: no sound device; running silent\n");
+        StatusSound->setText("No sound device; running silent");
+        StatusSound->show();
+    }
     a.CreateSoundPool(64, SceneMirror->SpeakerCube.get());
     a.LoadSounds();
 
@@ -355,6 +378,9 @@ void TfmEnvironment::FrameStep()
     if (TickObserved)
         TickObserved();
     SceneMirror->RemoveDeadMirrors(*environment->ThingList);
+    // The world's half of its frame's end, split around the mirror: the departed are freed
+    // once their mirrors are gone, Arrived is emptied by the mirroring that reads it.
+    environment->ThingList->PurgeDeparted();
     SceneMirror->MirrorNewThings(*environment->ThingList);
     SceneMirror->UpdateMirrors();
     if (MirrorsUpdated)
@@ -367,6 +393,8 @@ void TfmEnvironment::FrameStep()
     ShowTickCount();
     if (BotControl)
         ShowBotStatus();
+    if (Notes.WatchUserBot(UserBot()))
+        ShowNote();
 }
 
 void TfmEnvironment::ShowBotStatus()
@@ -374,6 +402,18 @@ void TfmEnvironment::ShowBotStatus()
     // A bot that has left the world has nothing to say; the panel keeps its last text.
     if (AIQuestrel* bot = UserBot())
         StatusPanel->setText(QString::fromStdString(bot->Describe()));
+}
+
+void TfmEnvironment::ShowNote()
+{
+    StatusNote->setText(Notes.Text());
+}
+
+void TfmEnvironment::ShowErrand(TErrandKind kind, const AIErrand& errand)
+{
+    Notes.ShowErrand(kind, errand);
+    ShowNote();
+    NoteTimer->start(TStatusNotes::ErrandNoteMs);
 }
 
 void TfmEnvironment::GLCadencerProgress()

@@ -11,6 +11,8 @@
 #include <QtCore/QStringList>
 #include <QtWidgets/QMainWindow>
 
+#include "frontend/fStatus.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -112,7 +114,13 @@ public:
     QLabel* panRealityTime = nullptr;
     QLabel* panRealityTime1 = nullptr;
     QStatusBar* StatusBar = nullptr;
-    QLabel* StatusPanel = nullptr;  ///< the status bar's one panel
+    QLabel* StatusPanel = nullptr;  ///< the status bar's one panel: the bot's own line
+    /// Beside it: what just happened (the user's bot died or left, who took an errand).
+    QLabel* StatusNote = nullptr;
+    /// At the right end, shown only while the program runs silent for want of a sound device.
+    QLabel* StatusSound = nullptr;
+    /// An errand button or key was used: the note says which bot runs it, or why none does.
+    void ShowErrand(TErrandKind kind, const AIErrand& errand);
 
     QWidget* Panel2 = nullptr;     ///< run-control bar
     QWidget* Panel6 = nullptr;     ///< upper toolbar's place
@@ -188,11 +196,14 @@ private:
     void trackSpeedChange(int position);
     void RealityClockTimer();
     void ShowBotStatus();
+    void ShowNote();
 
     std::unique_ptr<TScene> Scene;
     std::unique_ptr<TSceneMirror> SceneMirror;
     std::unique_ptr<TAssets> WindowAssets;
     AILink* UserBotLink = nullptr;  ///< owned by the environment's Links
+    TStatusNotes Notes;
+    QTimer* NoteTimer = nullptr;  ///< lets an errand's note pass
     bool Shown = false;
     bool InFrameStep = false;
     QElapsedTimer SinceProgress;  ///< since the last continuous keyboard and camera step

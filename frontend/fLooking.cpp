@@ -655,6 +655,12 @@ void TLooking::NewWorld(uint64_t seed)
         w.Mirror().RemoveDeadMirrors(things);
     }
     things.ClearArrived();
+    // The index keeps what it learnt of the old world's moves; a new one starts as a new
+    // world's does.
+    if (things.Indexed()) {
+        things.SetIndexed(false);
+        things.SetIndexed(true);
+    }
 
     // As a window started with the seed: tick 0, things numbered from 1, the generator afresh.
     w.reality->TickCount = 0;

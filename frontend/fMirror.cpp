@@ -217,7 +217,6 @@ void TSceneMirror::RemoveDeadMirrors(AIThingList& things)
         Crossovers.RemoveCrossover(mirror);
         thing->Crossover = nullptr;
     }
-    things.PurgeDeparted();
 }
 
 TCrossover* TSceneMirror::MirrorNewThings(AIThingList& things)

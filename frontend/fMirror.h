@@ -82,8 +82,8 @@ public:
     /// "IMGX" and the score (the asset unit draws missing ones on demand).
     std::function<std::string(int32_t score, bool red)> NetMaterialName;
 
-    /// Drops the mirrors of the departed things (clearing CameraTarget when it goes), then
-    /// lets the list free those things. Between ticks only.
+    /// Drops the mirrors of the departed things (clearing CameraTarget when it goes); the
+    /// things themselves stay for the list to free. Between ticks only.
     void RemoveDeadMirrors(AIThingList& things);
     /// Mirrors the arrived things (a vibe plays its sound instead), then clears Arrived.
     /// Returns the last mirror made, or none.

@@ -65,8 +65,7 @@ public:
     void FrameStep() {
         if (Dynamic) RunDynamicWorld(*Reality);
         Reality->Tick();
-        Things().PurgeDeparted();
-        Things().ClearArrived();
+        Things().EndFrame();
         ++Ticks;
         const std::string broken = ValidateWorld();
         if (!broken.empty()) {

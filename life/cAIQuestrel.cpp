@@ -261,14 +261,18 @@ AIQuestrel* AIGlobalBot::IdleMemberNearest(const AIThing& thing) const {
     return chosen;
 }
 
-void AIGlobalBot::FetchErrand(AIThing* destination, AIThing* thing) {
-    if (destination == nullptr || thing == nullptr) return;
-    if (AIQuestrel* bot = IdleMemberNearest(*thing)) bot->Plan->PlanFetch(1, thing, destination);
+AIQuestrel* AIGlobalBot::FetchErrand(AIThing* destination, AIThing* thing) {
+    if (destination == nullptr || thing == nullptr) return nullptr;
+    AIQuestrel* bot = IdleMemberNearest(*thing);
+    if (bot) bot->Plan->PlanFetch(1, thing, destination);
+    return bot;
 }
 
-void AIGlobalBot::KickReturnErrand(AIThing* destination, AIThing* ball) {
-    if (destination == nullptr || ball == nullptr) return;
-    if (AIQuestrel* bot = IdleMemberNearest(*ball)) bot->Plan->PlanKickTo(1, ball, destination);
+AIQuestrel* AIGlobalBot::KickReturnErrand(AIThing* destination, AIThing* ball) {
+    if (destination == nullptr || ball == nullptr) return nullptr;
+    AIQuestrel* bot = IdleMemberNearest(*ball);
+    if (bot) bot->Plan->PlanKickTo(1, ball, destination);
+    return bot;
 }
 
 void AIGlobalBot::AbandonPlans() {

@@ -70,9 +70,11 @@ public:
     /// another squad that defends it.
     void Act() override;
     /// The nearest idle member takes the thing to the destination; nothing when none is idle.
-    void FetchErrand(AIThing* destination, AIThing* thing);
+    /// Returns the member that took the errand, or none.
+    AIQuestrel* FetchErrand(AIThing* destination, AIThing* thing);
     /// The nearest idle member kicks the ball to the destination; nothing when none is idle.
-    void KickReturnErrand(AIThing* destination, AIThing* ball);
+    /// Returns the member that took the errand, or none.
+    AIQuestrel* KickReturnErrand(AIThing* destination, AIThing* ball);
     /// Abandons the plan of every member.
     void AbandonPlans();
 

@@ -1,6 +1,7 @@
 #pragma once
 // The GL side of the scene layer, shared by the 3D view and the off-screen renderer. Internal:
-// callers use TSceneViewer or TOffscreenRenderer.
+// callers use TSceneViewer or TOffscreenRenderer. Its files and what they share are listed in
+// RendererLocal.h.
 
 #include "scene/Image.h"
 #include "scene/Scene.h"
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+struct TBatch;
 struct TDrawItem;
 
 /// Lives inside one GL context. Initialize and every other call need that context current;
@@ -43,25 +45,41 @@ public:
     /// Tests may lower the tile side to make tiling happen at small sizes (at least 16).
     void SetMaxTileSide(int side);
 
+    // Defined in RendererLocal.h, for the renderer's own files.
     struct TGeometry;
     struct TTexture;
+    struct TState;
 
 private:
     struct TTarget;
+    struct TFrame;
+    struct TCollector;
+    /// One tile of the picture: the passes below, in this order.
     void RenderTile(TScene& scene, int fullWidth, int fullHeight, int x0, int y0, int w, int h);
+    void ClearTile(const TScene& scene, int w, int h);
+    TFrame TileProjection(TCamera& camera, int fullWidth, int fullHeight, int x0, int y0, int w, int h);
     /// Walks the tree into draw items; pixelsAtUnitDepth is the picture height of one unit seen
     /// one unit away, for choosing levels of detail.
     void Collect(TScene& scene, const glm::mat4& view, float pixelsAtUnitDepth);
+    void SortIntoPasses(const TFrame& frame);
+    void UploadInstances();
+    void SetFrameUniforms(const TScene& scene, const TFrame& frame);
+    void DrawSky(TFrame& frame);
+    void DrawOpaque(TFrame& frame);
+    void DrawShadowPlanes(TFrame& frame);
+    void DrawPlanarShadows(TFrame& frame);
+    void DrawBlended(TFrame& frame);
     /// Draws the fire particles; width and height are the target's, pixelsAtUnitDepth as for Collect.
     void DrawParticles(TScene& scene, const glm::mat4& view, const glm::mat4& proj, float pixelsAtUnitDepth,
                        int width, int height);
+    void EndTile();
+    void DrawBatch(TFrame& frame, const TBatch& batch, bool colourPass);
     bool EnsureTarget(TTarget& target, int w, int h, std::string& error);
     void FreeTarget(TTarget& target);
     TGeometry* MeshGeometry(const std::shared_ptr<const TMeshData>& mesh);
     unsigned TextureFor(const std::shared_ptr<const TImage>& image);
     void DropExpired();
 
-    struct TState;
     std::unique_ptr<TState> S;
     TRenderStats Stats_;
     bool Ready_ = false;

@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+
+#include <dlfcn.h>
 
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -16,6 +19,26 @@ namespace {
 
 ALCdevice* AsDevice(void* p) { return static_cast<ALCdevice*>(p); }
 ALCcontext* AsContext(void* p) { return static_cast<ALCcontext*>(p); }
+
+void QuietAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// OpenAL Soft, and the ALSA library it loads, print their own errors on stderr when they find no
+// device: the caller learns of it from Open and says so once in its own words. OpenAL Soft reads
+// its log level at its first call; a level the user has set is left alone. ALSA's messages go to
+// a handler that says nothing; the library stays loaded, so that OpenAL Soft, loading it by the
+// same name, finds the handler in place.
+void QuietSoundLibraries()
+{
+    static bool done = false;
+    if (done) return;
+    done = true;
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+    using ErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+    if (void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL)) {
+        if (auto setHandler = reinterpret_cast<int (*)(ErrorHandler)>(dlsym(alsa, "snd_lib_error_set_handler")))
+            setHandler(&QuietAlsaError);
+    }
+}
 
 constexpr float StartReferenceDistance = 5.0f;
 constexpr float StartMaxDistance = 250.0f;
@@ -31,6 +54,7 @@ TSoundManager::~TSoundManager() { Close(); }
 bool TSoundManager::Open(const std::string& deviceName, std::string& error)
 {
     Close();
+    QuietSoundLibraries();
     ALCdevice* device = alcOpenDevice(deviceName.empty() ? nullptr : deviceName.c_str());
     if (!device) {
         error = deviceName.empty() ? "no sound device could be opened" : "cannot open the sound device \"" + deviceName + "\"";
@@ -42,6 +66,7 @@ bool TSoundManager::Open(const std::string& deviceName, std::string& error)
 bool TSoundManager::OpenLoopback(int sampleRate, std::string& error)
 {
     Close();
+    QuietSoundLibraries();
     if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
         error = "the OpenAL library has no loopback device";
         return false;

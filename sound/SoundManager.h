@@ -8,7 +8,8 @@
 // at its maximum distance (250, the width of the land).
 //
 // When no device can be opened the manager stays inactive: samples are still numbered, but no
-// emitter is made and nothing plays. Everything here runs on one thread, like the window.
+// emitter is made and nothing plays. The libraries underneath are kept from printing their own
+// errors about it (a log level the user set for OpenAL Soft stands); Open's result says it all. Everything here runs on one thread, like the window.
 
 #include <memory>
 #include <string>

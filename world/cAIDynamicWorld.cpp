@@ -147,51 +147,61 @@ void UserBotBomb(AIUserControl& control)
         bot->ActionCommand = "BOMB";
 }
 
-bool FetchBallErrand(AIThingList& things, const AIUserControl& control)
+namespace {
+
+/// Why an errand cannot be given, or Taken when everything it needs is there.
+AIErrandResult Missing(AIThingList& things, const AIUserControl& control, ThingKind kind)
 {
-    AIQuestrel* user = control.UserBot();
-    AIGlobalBot* squad = control.GlobalBot();
-    if (!user || !squad || !things.Present->HasKind(tkBall))
-        return false;
-    squad->FetchErrand(user, things.Present->FirstOfKind(tkBall));
-    return true;
+    if (!control.UserBot())
+        return AIErrandResult::NoUserBot;
+    if (!control.GlobalBot())
+        return AIErrandResult::NoSquad;
+    if (!things.Present->HasKind(kind))
+        return AIErrandResult::NoThing;
+    return AIErrandResult::Taken;
 }
 
-bool KickReturnErrand(AIThingList& things, const AIUserControl& control)
+AIErrand Given(AIQuestrel* taker)
 {
-    AIQuestrel* user = control.UserBot();
-    AIGlobalBot* squad = control.GlobalBot();
-    if (!user || !squad || !things.Present->HasKind(tkBall))
-        return false;
-    squad->KickReturnErrand(user, things.Present->FirstOfKind(tkBall));
-    return true;
+    return {taker ? AIErrandResult::Taken : AIErrandResult::NoneFree, taker};
 }
 
-bool FetchBirdErrand(AIThingList& things, const AIUserControl& control)
+} // namespace
+
+AIErrand FetchBallErrand(AIThingList& things, const AIUserControl& control)
 {
+    if (const AIErrandResult missing = Missing(things, control, tkBall); missing != AIErrandResult::Taken)
+        return {missing, nullptr};
+    return Given(control.GlobalBot()->FetchErrand(control.UserBot(), things.Present->FirstOfKind(tkBall)));
+}
+
+AIErrand KickReturnErrand(AIThingList& things, const AIUserControl& control)
+{
+    if (const AIErrandResult missing = Missing(things, control, tkBall); missing != AIErrandResult::Taken)
+        return {missing, nullptr};
+    return Given(control.GlobalBot()->KickReturnErrand(control.UserBot(), things.Present->FirstOfKind(tkBall)));
+}
+
+AIErrand FetchBirdErrand(AIThingList& things, const AIUserControl& control)
+{
+    if (const AIErrandResult missing = Missing(things, control, tkBird); missing != AIErrandResult::Taken)
+        return {missing, nullptr};
     AIQuestrel* user = control.UserBot();
-    AIGlobalBot* squad = control.GlobalBot();
-    if (!user || !squad || !things.Present->HasKind(tkBird))
-        return false;
     AIThing* bird = things.Present->FarthestOfKind(*user->Position, tkBird);
     // Every bird standing exactly on the bot: there is nothing to fetch.
     if (!bird)
-        return false;
-    squad->FetchErrand(user, bird);
-    return true;
+        return {AIErrandResult::NoThing, nullptr};
+    return Given(control.GlobalBot()->FetchErrand(user, bird));
 }
 
-bool FetchAppleErrand(AIThingList& things, const AIUserControl& control)
+AIErrand FetchAppleErrand(AIThingList& things, const AIUserControl& control)
 {
-    AIQuestrel* user = control.UserBot();
-    AIGlobalBot* squad = control.GlobalBot();
-    if (!user || !squad || !things.Present->HasKind(tkApple))
-        return false;
+    if (const AIErrandResult missing = Missing(things, control, tkApple); missing != AIErrandResult::Taken)
+        return {missing, nullptr};
     AIThing* apple = things.Present->RandomOfKind(tkApple);
     if (!apple)
-        return false;
-    squad->FetchErrand(user, apple);
-    return true;
+        return {AIErrandResult::NoThing, nullptr};
+    return Given(control.GlobalBot()->FetchErrand(control.UserBot(), apple));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -73,12 +73,28 @@ AIQuestrel* TakeControlBot(AIThingList& things, AIUserControl& control);
 /// "Bomb": the user's bot drops a bomb at its next tick; only while the keyboard drives it.
 void UserBotBomb(AIUserControl& control);
 
+/// What became of an errand: the squad's member that took it, or why none did.
+enum class AIErrandResult {
+    Taken,      ///< Taker runs it
+    NoneFree,   ///< asked, but every member of the squad was busy or the user's own
+    NoThing,    ///< nothing of the kind to fetch or kick back
+    NoSquad,    ///< no squad in the world to ask
+    NoUserBot,  ///< the user has no bot to run it for
+};
+struct AIErrand {
+    AIErrandResult Result = AIErrandResult::NoUserBot;
+    /// The member that took it; valid until that bot leaves the world.
+    AIQuestrel* Taker = nullptr;
+    /// True when the squad was asked (whether or not a member was free).
+    bool Asked() const { return Result == AIErrandResult::Taken || Result == AIErrandResult::NoneFree; }
+};
+
 /// The errands, given by the errand squad on behalf of the user's bot. Each does nothing when
-/// the thing to fetch, the squad or the user's bot is missing. True when an errand was given.
-bool FetchBallErrand(AIThingList& things, const AIUserControl& control);
-bool KickReturnErrand(AIThingList& things, const AIUserControl& control);
-bool FetchBirdErrand(AIThingList& things, const AIUserControl& control);
-bool FetchAppleErrand(AIThingList& things, const AIUserControl& control);
+/// the user's bot, the squad or the thing to fetch is missing (looked for in that order).
+AIErrand FetchBallErrand(AIThingList& things, const AIUserControl& control);
+AIErrand KickReturnErrand(AIThingList& things, const AIUserControl& control);
+AIErrand FetchBirdErrand(AIThingList& things, const AIUserControl& control);
+AIErrand FetchAppleErrand(AIThingList& things, const AIUserControl& control);
 
 /// Where a castle stands: 5 left of and 10 beyond the user's bot while the keyboard drives it,
 /// else at (-20, 50).

@@ -192,10 +192,7 @@ AIThing* AIThingList::Construct(ThingKind kind) {
     default:
         return nullptr;
     }
-    Add(thing);
-    Arrived->Add(thing);
-    Present->Add(thing);
-    if (kind == tkBrick) Solids->Add(thing);
+    Enter(thing);
     return thing;
 }
 

@@ -1,6 +1,12 @@
 #pragma once
 // The world's one random generator. Every draw of the world goes through it, so a
 // seeded run repeats exactly on every machine.
+//
+// The window's mirror draws from it too: a new ball's material, a new brick's colour and the
+// turns of a new apple, tree and bomb are picked from it when the thing is first mirrored,
+// between ticks, so that a seeded window session looks the same every time it is run. A window session therefore draws more than a headless run of the same seed; anything
+// that must replay a window session without a window makes those same draws in the same
+// place. Nothing else outside the world (views, files, sound) may draw from it.
 
 #include <cstdint>
 

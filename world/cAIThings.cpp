@@ -119,9 +119,15 @@ bool AIThingList::CanCreate(ThingKind kind) const {
 
 AIThing* AIThingList::CreateThing(ThingKind kind) {
     if (!CanCreate(kind) || !HasFactory(kind)) return nullptr;
-    AIThing* thing = Construct(kind);
-    Counts[kind] += 1;
-    return thing;
+    return Construct(kind);
+}
+
+void AIThingList::Enter(AIThing* thing) {
+    Add(thing);
+    Arrived->Add(thing);
+    Present->Add(thing);
+    if (thing->Kind == tkBrick) Solids->Add(thing);
+    Counts.Set(thing->Kind, Counts.Get(thing->Kind) + 1);
 }
 
 void AIThingList::Tick() {
@@ -176,3 +182,8 @@ void AIThingList::PurgeDeparted() {
 }
 
 void AIThingList::ClearArrived() { Arrived->Clear(); }
+
+void AIThingList::EndFrame() {
+    PurgeDeparted();
+    ClearArrived();
+}

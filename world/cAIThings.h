@@ -81,8 +81,16 @@ public:
     /// Frees the sub-lists (never their members), then every remaining thing.
     ~AIThingList() override;
 
+    // A frame is a tick followed by its end (EndFrame, or the window's mirror steps around
+    // PurgeDeparted). Arrived and Departed hold the frame's transient news:
+    //  - Arrived: every thing made since the last frame's end, in the order made, still
+    //    present (one that left in the same tick is taken out by the tick). Valid until
+    //    ClearArrived; whoever mirrors the world reads it before that.
+    //  - Departed: every thing taken out of the world since the last PurgeDeparted, each
+    //    once. Its members stay allocated, links cut, until PurgeDeparted frees those the
+    //    tick has taken out of Present; one removed between ticks waits for the next tick.
     std::unique_ptr<AIThingReferenceList> Present;   ///< every thing in the world
-    std::unique_ptr<AIThingReferenceList> Arrived;   ///< made since the front end last mirrored
+    std::unique_ptr<AIThingReferenceList> Arrived;   ///< made since the last frame's end
     std::unique_ptr<AIThingReferenceList> Departed;  ///< out of the world, not yet freed
     AIIntegerList Limits;
     AIIntegerList Counts;
@@ -104,6 +112,10 @@ public:
     bool CanCreate(ThingKind kind) const;
     /// The new thing (owned by this list), or null when the kind is full or has no factory.
     AIThing* CreateThing(ThingKind kind);
+    /// Takes a new thing made for this list into the world as the factory does: the list owns
+    /// it from now on, it joins Arrived and Present (and Solids when it is a brick) and its
+    /// kind's count goes up by one. Limits are not checked. Between ticks or from a factory.
+    void Enter(AIThing* thing);
     /// One tick: the behaviour pass, then the motion pass, over the things that existed at its start.
     void Tick();
     /// Takes the departed things out of Present, Arrived and Solids and lowers their counts.
@@ -112,6 +124,9 @@ public:
     void PurgeDeparted();
     /// Empties Arrived once the front end has mirrored the new things.
     void ClearArrived();
+    /// The end of a frame after its tick: PurgeDeparted, then ClearArrived. Headless runs call
+    /// it after every tick; the window calls the two halves around its mirror steps.
+    void EndFrame();
     /// AbandonPlans of every squad, in list order.
     void AbandonSquadPlans();
     /// Counts[k] := things of kind k in Present.

@@ -1,16 +1,12 @@
 // BMP reading and writing.
 //   Header parsing - the file header, then the info header in its three sizes.
 //   Pixel rows     - palette lookup or direct colours, either row order.
-//   Writing        - 24-bit encoding and the replace-when-complete file save.
+//   Writing        - 24-bit encoding and the file save.
 #include "scene/io/BmpCodec.h"
 
 #include <array>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "scene/io/FileBytes.h"
 
@@ -214,53 +210,5 @@ bool EncodeBmp24(const TImage& image, std::vector<uint8_t>& bytes, std::string& 
 bool WriteBmp24File(const std::string& path, const TImage& image, std::string& error)
 {
     std::vector<uint8_t> bytes;
-    if (!EncodeBmp24(image, bytes, error)) return false;
-    if (path.empty()) {
-        error = "no file name";
-        return false;
-    }
-    struct stat st {};
-    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        error = "a folder of that name exists";
-        return false;
-    }
-
-    std::string temp = path + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) {
-        error = std::string("cannot create the file: ") + std::strerror(errno);
-        return false;
-    }
-    // mkstemp makes the file private; give it the mode any newly made file would get.
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-
-    const auto abandon = [&](const char* what) {
-        error = std::string(what) + std::strerror(errno);
-        close(fd);
-        unlink(temp.c_str());
-        return false;
-    };
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return abandon("cannot write the file: ");
-        }
-        done += std::size_t(n);
-    }
-    if (fsync(fd) != 0) return abandon("cannot write the file: ");
-    if (close(fd) != 0) {
-        error = std::string("cannot write the file: ") + std::strerror(errno);
-        unlink(temp.c_str());
-        return false;
-    }
-    if (rename(temp.c_str(), path.c_str()) != 0) {
-        error = std::string("cannot replace the file: ") + std::strerror(errno);
-        unlink(temp.c_str());
-        return false;
-    }
-    return true;
+    return EncodeBmp24(image, bytes, error) && WriteFileBytes(path, bytes, error);
 }

@@ -23,7 +23,8 @@ bool ReadBmpFile(const std::string& path, TImage& image, std::string& error);
 /// error set) when the image is not Valid() or too large for the format.
 bool EncodeBmp24(const TImage& image, std::vector<uint8_t>& bytes, std::string& error);
 
-/// Writes image as a 24-bit BMP at path. The picture goes to a temporary file beside the target
-/// that replaces it only when complete, so a failed save leaves any old file as it was and no half
-/// picture behind. error names the reason (no permission, no space, a folder of that name, ...).
+/// Writes image as a 24-bit BMP at path through WriteFileBytes (FileBytes.h): the picture goes to
+/// an unnamed temporary file beside the target that takes its place only when complete, so a
+/// failed or killed save leaves any old file as it was and no half picture or temporary behind.
+/// error names the reason (no permission, no space, a folder of that name, ...).
 bool WriteBmp24File(const std::string& path, const TImage& image, std::string& error);

@@ -139,6 +139,47 @@ TEST(AssetsMissing, WithoutASoundDeviceThereIsNoPoolAndPlayingDoesNothing)
 }
 
 // ---------------------------------------------------------------------------------------------
+// Where the files are found
+
+TEST(AssetsSearch, TheWorkingDirectoryThenBesideTheProgramThenTheSystemDataFolders)
+{
+    using Path = std::vector<std::string>;
+    const struct {
+        const char* Name;
+        const char* ProgramDir;
+        const char* DataDirs;
+        Path Expected;
+    } cases[] = {
+        {"unset", "/opt/q/bin", nullptr, {"", "/opt/q/share/questrel", "/usr/local/share/questrel", "/usr/share/questrel"}},
+        {"empty", "/opt/q/bin", "", {"", "/opt/q/share/questrel", "/usr/local/share/questrel", "/usr/share/questrel"}},
+        {"relative and empty entries", "/opt/q/bin", "/a:share::/b/", {"", "/opt/q/share/questrel", "/a/questrel", "/b/questrel"}},
+        {"installed in a system folder", "/usr/bin", "/usr/local/share:/usr/share/", {"", "/usr/share/questrel", "/usr/local/share/questrel"}},
+        {"program folder unknown", "", "/x", {"", "/x/questrel"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AssetSearchPath(c.ProgramDir, c.DataDirs), c.Expected) << c.Name;
+}
+
+TEST(AssetsSearch, EachFileComesFromTheFirstFolderThatHoldsIt)
+{
+    TTempRoot first, second;
+    first.CopyFromGenerated("textures/grass.jpg");
+    // Read from the second folder, this one would be told about as damaged.
+    second.Write("textures/grass.jpg", "no picture");
+    second.CopyFromGenerated("textures/rock.jpg");
+    TAssets assets(std::vector<std::string>{first.String(), second.String()});
+    TMaterialLibrary library;
+    testing::internal::CaptureStderr();
+    assets.LoadTextures(library);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_NE(library.Find("grass"), nullptr);
+    EXPECT_NE(library.Find("rock"), nullptr);
+    EXPECT_EQ(library.Count(), 2u);
+    EXPECT_EQ(assets.Locate("textures", "rock.jpg"), (second.Path / "textures/rock.jpg").string());
+    EXPECT_EQ(assets.Locate("textures", "sea.jpg"), "");
+}
+
+// ---------------------------------------------------------------------------------------------
 // Our generated set
 
 TEST(AssetsGenerated, EveryTextureLoadsWithItsNameSizeAndFrontEmission)
@@ -221,7 +262,7 @@ TEST(AssetsGenerated, MirroredModelsStandUprightFacingTheirHeadingAtTheirSize)
         {"crab", tkCrab, "crab.3ds", 0.0f, 0.146f, 0.02f, true},
         {"grazer", tkGrazer, "grazer.3ds", 0.0f, 0.684f, 0.03f, true},
         {"tyrannosaur", tkTrex, "tyranno.3ds", 0.0f, 0.81f, 0.03f, true},
-        {"weapon", tkWeapon, "weapon.3ds", 0.0f, 0.5f, 0.1f, true},
+        {"weapon, lying on its side", tkWeapon, "weapon.3ds", 0.0f, 0.32f, 0.02f, true},
         {"tree of growth 10000", tkAppleTree, "newtree.3ds", -0.2f, 5.44f, 0.2f, false},
         {"fresh apple", tkApple, "fruit.3ds", 0.057f, 0.109f, 0.005f, false},
         {"bomb at rest", tkBomb, "dynamite.3ds", 0.0f, 0.58f, 0.03f, false},

@@ -258,11 +258,13 @@ void TestLooking::exportedSeriesEqualTheSimulatorsForTheSameSeed()
 
 void TestLooking::docksOpenOrClosedGiveTheSameWorld()
 {
-    auto w = StillWindow();
-    QVERIFY(w);
-    TLooking* looking = LookingOf(*w);
-    w->UpdateCamera = [] {};
-    const auto run = [&](bool looked) {
+    // Each run in a window of its own, so that both start from the same history.
+    const auto run = [&](bool looked) -> uint64_t {
+        auto w = StillWindow();
+        if (!w)
+            return 0;
+        TLooking* looking = LookingOf(*w);
+        w->UpdateCamera = [] {};
         looking->NewWorld(31);
         BuildFullWorld(*w->reality, 31);
         looking->InspectorDock->setVisible(looked);
@@ -275,7 +277,7 @@ void TestLooking::docksOpenOrClosedGiveTheSameWorld()
             w->FrameStep();
             if (!looked || frame % 250 != 0)
                 continue;
-            // Select a Questrel bot, follow it, click where its holds and focus point, redraw.
+            // Select a thing, follow it, click what it holds and focuses on, redraw the plots.
             looking->Select(w->environment->ThingList->Present->Thing(frame % 40 + 5));
             looking->FollowSelected();
             looking->btnFocus->click();
@@ -283,12 +285,14 @@ void TestLooking::docksOpenOrClosedGiveTheSameWorld()
             looking->RefreshPlots();
             QCoreApplication::processEvents();
         }
+        if (looked && looking->Series().Count() < 1000)
+            return 0;
         return WorldHash();
     };
     const uint64_t closed = run(false);
     const uint64_t open = run(true);
+    QVERIFY(closed != 0);
     QCOMPARE(open, closed);
-    QVERIFY(looking->Series().Count() > 100);
 }
 
 int main(int argc, char* argv[])

@@ -48,12 +48,13 @@ protected:
         return static_cast<T*>(t);
     }
 
-    /// What the frame step does after a tick, without the tick: free the departed, mirror the
-    /// arrived, update.
+    /// What the frame step does after a tick, without the tick: drop the dead mirrors, free the
+    /// departed, mirror the arrived, update.
     TCrossover* Step()
     {
         List().RemoveDeparted();
         Mirror->RemoveDeadMirrors(List());
+        List().PurgeDeparted();
         TCrossover* last = Mirror->MirrorNewThings(List());
         Mirror->UpdateMirrors();
         return last;

@@ -2,7 +2,9 @@
 
 #include "frontend/fEnvironment.h"
 #include "ShownWindow.h"
+#include "frontend/fAssets.h"
 #include "frontend/fMirror.h"
+#include "frontend/fToolbar.h"
 #include "scene/Scene.h"
 #include "scene/SceneObject.h"
 #include "scene/SceneViewer.h"
@@ -16,6 +18,7 @@
 #include <QtWidgets/QSlider>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOptionSlider>
+#include <QtWidgets/QToolButton>
 
 #include <glm/mat4x4.hpp>
 
@@ -239,12 +242,30 @@ void TestWindow::statusBarShowsTheBot()
     QTest::mouseClick(w->btnGo, Qt::LeftButton);
     QCOMPARE(w->StatusPanel->text(), QString("kept"));
 
-    // A bot that has left the world is never read; the panel keeps its text.
+    // An errand button says what became of the errand: the user's bot is the squad's only member.
+    auto* bars = w->findChild<TToolbars*>("Toolbars");
+    QVERIFY(bars);
+    bars->tbFetch->click();
+    QCOMPARE(w->StatusNote->text(), QString("No bot of the squad is free to fetch the ball."));
+
+    // The bot's death is noted beside its line, which reads on as before.
     w->BotControl = true;
+    w->UserBot()->Health = -1;
+    QTest::mouseClick(w->btnGo, Qt::LeftButton);
+    QVERIFY(w->UserBot()->IsDead());
+    QVERIFY(w->StatusPanel->text().startsWith("bot + Health: -"));
+    QCOMPARE(w->StatusNote->text(), QString("Your bot has died."));
+
+    // A bot that has left the world is never read; the panel keeps its text, the note says so.
+    w->StatusPanel->setText("kept");
     w->UserBot()->Remove();
     QTest::mouseClick(w->btnGo, Qt::LeftButton);
     QVERIFY(w->UserBot() == nullptr);
     QCOMPARE(w->StatusPanel->text(), QString("kept"));
+    QVERIFY(w->StatusNote->text().startsWith("Your bot has left the world"));
+
+    // The right end of the bar tells whether the program runs silent.
+    QCOMPARE(w->StatusSound->isVisibleTo(w.get()), !w->Assets().Sound().Active());
 }
 
 void TestWindow::viewShowsLandWallsAndSky()

@@ -167,6 +167,7 @@ private slots:
     void photographAndThumbnailOfTheView();
     void theToolbarButtonTakesAPhotograph();
     void withoutThumbnailOnlyThePhotograph();
+    void theLongestNamesAreSaved();
     void overwriteAsksFirst_data();
     void overwriteAsksFirst();
     void anEmptyNameAsksForOne_data();
@@ -397,6 +398,29 @@ void TestPhotograph::withoutThumbnailOnlyThePhotograph()
     QString problem;
     QVERIFY2(ReadBack("picture.png", photo, problem), qPrintable(problem));
     QCOMPARE(QSize(photo.Width, photo.Height), QSize(Window->View->width(), Window->View->height()));
+}
+
+void TestPhotograph::theLongestNamesAreSaved()
+{
+    // Names of the longest length a folder allows, one new and one replacing an old file.
+    const QString photo = QString(251, 'p') + ".bmp";
+    const QString thumb = QString(251, 't') + ".bmp";
+    Touch(thumb, "old thumbnail");
+    Answers.SayYes = true;
+    Answers.Dialog = [&](TfmPhotograph& dialog) {
+        dialog.edPhotograph->setText(photo);
+        dialog.edThumbnail->setText(thumb);
+        dialog.edPhotoWidth->setText("64");
+        dialog.edPhotoHeight->setText("48");
+        return int(QDialog::Accepted);
+    };
+    TakePhotograph();
+    QCOMPARE(Answers.Warnings, QStringList());
+    QCOMPARE(Answers.Messages, QStringList({"Photograph saved (" + photo + ")"}));
+    QCOMPARE(FilesIn("."), QStringList({photo, thumb}));
+    TImage picture;
+    QString problem;
+    QVERIFY2(ReadBack(thumb, picture, problem), qPrintable(problem));
 }
 
 void TestPhotograph::overwriteAsksFirst_data()

@@ -1,13 +1,19 @@
 #include "scene/io/BmpCodec.h"
+#include "scene/io/FileBytes.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -201,40 +207,128 @@ TEST(BmpCodec, RejectsBadFilesWithAReason)
     }
 }
 
+namespace {
+
+// The save as the program makes it, and through the named temporary it falls back to where a
+// file system has no unnamed files.
+struct Saver {
+    const char* name;
+    bool (*save)(const std::string& path, const TImage& image, std::string& error);
+};
+const Saver Savers[] = {
+    {"unnamed temporary", WriteBmp24File},
+    {"named temporary",
+     [](const std::string& path, const TImage& image, std::string& error) {
+         std::vector<uint8_t> bytes;
+         return EncodeBmp24(image, bytes, error) && WriteFileBytes(path, bytes, error, TTemporary::Named);
+     }},
+};
+
+std::vector<std::string> NamesIn(const fs::path& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace
+
 TEST(BmpCodec, FileSaveReplacesOnlyWhenComplete)
 {
-    const fs::path dir = FreshFolder("save");
-    const std::string target = (dir / "snapshot1.bmp").string();
+    for (const Saver& saver : Savers) {
+        SCOPED_TRACE(saver.name);
+        const fs::path dir = FreshFolder("save");
+        const std::string target = (dir / "snapshot1.bmp").string();
+        std::string error;
+        const TImage small = Gradient(3, 2);
+        ASSERT_TRUE(saver.save(target, small, error)) << error;
+        TImage back;
+        ASSERT_TRUE(ReadBmpFile(target, back, error)) << error;
+        EXPECT_EQ(back.Rgb, small.Rgb);
+        EXPECT_EQ(fs::status(target).permissions() & fs::perms::owner_all, fs::perms::owner_read | fs::perms::owner_write);
+
+        // A save that runs out of room fails, keeps the old picture and leaves no temporary file.
+        struct rlimit old {};
+        getrlimit(RLIMIT_FSIZE, &old);
+        struct rlimit tight = old;
+        tight.rlim_cur = 4096;
+        auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        setrlimit(RLIMIT_FSIZE, &tight);
+        const bool saved = saver.save(target, Gradient(200, 200), error);
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+        EXPECT_FALSE(saved);
+        EXPECT_NE(error.find("write"), std::string::npos) << error;
+        ASSERT_TRUE(ReadBmpFile(target, back, error)) << error;
+        EXPECT_EQ(back.Rgb, small.Rgb);
+        EXPECT_EQ(NamesIn(dir), std::vector<std::string>{"snapshot1.bmp"});
+
+        // A folder in the way, or a folder that is missing, fail with a reason.
+        fs::create_directory(dir / "taken.bmp");
+        EXPECT_FALSE(saver.save((dir / "taken.bmp").string(), small, error));
+        EXPECT_NE(error.find("folder"), std::string::npos) << error;
+        EXPECT_FALSE(saver.save((dir / "missing" / "a.bmp").string(), small, error));
+        EXPECT_NE(error.find(std::strerror(ENOENT)), std::string::npos) << error;
+        EXPECT_FALSE(ReadBmpFile((dir / "taken.bmp").string(), back, error));
+        EXPECT_FALSE(ReadBmpFile((dir / "nothing.bmp").string(), back, error));
+        EXPECT_EQ(NamesIn(dir), (std::vector<std::string>{"snapshot1.bmp", "taken.bmp"}));
+        fs::remove_all(dir);
+    }
+}
+
+// The temporary never lengthens the name: a name of the longest length the folder allows is
+// made and replaced, and one byte more fails without leaving anything.
+TEST(BmpCodec, FileSaveTakesTheLongestNames)
+{
+    for (const Saver& saver : Savers) {
+        SCOPED_TRACE(saver.name);
+        const fs::path dir = FreshFolder("long");
+        const std::string longest = std::string(251, 'n') + ".bmp";
+        const std::string target = (dir / longest).string();
+        std::string error;
+        TImage back;
+        ASSERT_TRUE(saver.save(target, Gradient(3, 2), error)) << error;
+        ASSERT_TRUE(saver.save(target, Gradient(5, 4), error)) << error;
+        ASSERT_TRUE(ReadBmpFile(target, back, error)) << error;
+        EXPECT_EQ(back.Rgb, Gradient(5, 4).Rgb);
+        EXPECT_FALSE(saver.save((dir / ("n" + longest)).string(), Gradient(3, 2), error));
+        EXPECT_NE(error.find(std::strerror(ENAMETOOLONG)), std::string::npos) << error;
+        EXPECT_EQ(NamesIn(dir), std::vector<std::string>{longest});
+        fs::remove_all(dir);
+    }
+}
+
+// A save killed half way leaves no temporary behind, beside an old picture or none.
+TEST(BmpCodec, KilledFileSaveLeavesNothing)
+{
+    const fs::path dir = FreshFolder("killed");
+    const std::string old = (dir / "old.bmp").string();
     std::string error;
-    const TImage small = Gradient(3, 2);
-    ASSERT_TRUE(WriteBmp24File(target, small, error)) << error;
-    TImage back;
-    ASSERT_TRUE(ReadBmpFile(target, back, error)) << error;
-    EXPECT_EQ(back.Rgb, small.Rgb);
-
-    // A save that runs out of room fails, keeps the old picture and leaves no temporary file.
-    struct rlimit old {};
-    getrlimit(RLIMIT_FSIZE, &old);
-    struct rlimit tight = old;
-    tight.rlim_cur = 4096;
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &tight);
-    const bool saved = WriteBmp24File(target, Gradient(200, 200), error);
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
-    EXPECT_FALSE(saved);
-    EXPECT_NE(error.find("write"), std::string::npos) << error;
-    ASSERT_TRUE(ReadBmpFile(target, back, error)) << error;
-    EXPECT_EQ(back.Rgb, small.Rgb);
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
-
-    // A folder in the way, or a folder that is missing, fail with a reason.
-    fs::create_directory(dir / "taken.bmp");
-    EXPECT_FALSE(WriteBmp24File((dir / "taken.bmp").string(), small, error));
-    EXPECT_NE(error.find("folder"), std::string::npos) << error;
-    EXPECT_FALSE(WriteBmp24File((dir / "missing" / "a.bmp").string(), small, error));
-    EXPECT_FALSE(error.empty());
-    EXPECT_FALSE(ReadBmpFile((dir / "taken.bmp").string(), back, error));
-    EXPECT_FALSE(ReadBmpFile((dir / "nothing.bmp").string(), back, error));
+    ASSERT_TRUE(WriteBmp24File(old, Gradient(3, 2), error)) << error;
+    for (const std::string& target : {old, (dir / "new.bmp").string()}) {
+        SCOPED_TRACE(target);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // The file size limit kills the process in the middle of its write.
+            const struct rlimit noCore {0, 0};
+            setrlimit(RLIMIT_CORE, &noCore);
+            const struct rlimit tight {4096, 4096};
+            setrlimit(RLIMIT_FSIZE, &tight);
+            std::signal(SIGXFSZ, SIG_DFL);
+            std::string childError;
+            WriteBmp24File(target, Gradient(200, 200), childError);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+        EXPECT_EQ(NamesIn(dir), std::vector<std::string>{"old.bmp"});
+        TImage back;
+        ASSERT_TRUE(ReadBmpFile(old, back, error)) << error;
+        EXPECT_EQ(back.Rgb, Gradient(3, 2).Rgb);
+    }
     fs::remove_all(dir);
 }

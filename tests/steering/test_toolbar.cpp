@@ -4,6 +4,7 @@
 
 #include "frontend/fKeyboard.h"
 #include "frontend/fPrompts.h"
+#include "frontend/fStatus.h"
 #include "frontend/fToolbar.h"
 
 #include <QtGui/QHelpEvent>
@@ -41,6 +42,7 @@ protected:
             return Stage.Mirror(0);
         };
         hooks.FocusView = [this] { ++FocusReturns; };
+        hooks.ErrandDone = [this](TErrandKind kind, const AIErrand& errand) { Notes.ShowErrand(kind, errand); };
         Bars = new TToolbars(hooks, Window.get());
     }
 
@@ -69,6 +71,7 @@ protected:
     TToolbars* Bars = nullptr;
     int FrameSteps = 0;
     int FocusReturns = 0;
+    TStatusNotes Notes;
 };
 
 TEST_F(Toolbars, UpperToolbarInOrderWithHintsAndPictures) {
@@ -323,6 +326,76 @@ TEST_F(Toolbars, ErrandAndBombButtons) {
     Bars->tbFetch->click();
     Bars->KickReturnClick();
     EXPECT_EQ(Bot->ActionCommand, "");
+}
+
+TEST_F(Toolbars, ErrandNotesSayWhichBotRunsItOrWhyNone) {
+    Control->TakeFirstGlobalBot();
+    Bars->tbFetch->click();
+    EXPECT_EQ(Notes.Text(), "There is no ball to fetch.");
+
+    Make<AIQuestrel>(tkQuestrelBot);  // founds the second squad
+    auto* mate = MakeAt<AIQuestrel>(tkQuestrelBot, 20, 20, 0);  // joins the user's
+    ASSERT_EQ(mate->Squad, Bot->Squad);
+    ASSERT_EQ(mate->Role, Keeper);
+    mate->Plan->Abandon();
+    MakeAt(tkBall, 21, 21, 0);
+    const QString id = QString::number(mate->Id);
+    Bars->tbFetch->click();
+    EXPECT_EQ(Notes.Text(), "Bot " + id + " (keeper) fetches the ball for you.");
+    EXPECT_TRUE(mate->Plan->IsActive());
+    // The user's own bot never runs errands; the only other member is busy.
+    Bars->tbKickReturn->click();
+    EXPECT_EQ(Notes.Text(), "No bot of the squad is free to kick the ball back.");
+
+    // A held i repeats the errand every frame: the repeats that find nobody free leave the note
+    // on the bot that took it.
+    mate->Plan->Abandon();
+    Bars->KickReturnClick();
+    EXPECT_EQ(Notes.Text(), "Bot " + id + " (keeper) kicks the ball back to you.");
+    Bars->KickReturnClick();
+    EXPECT_EQ(Notes.Text(), "Bot " + id + " (keeper) kicks the ball back to you.");
+    Bars->tbFetchBird->click();
+    EXPECT_EQ(Notes.Text(), "There is no bird to fetch.");
+    Notes.Expire();
+    EXPECT_EQ(Notes.Text(), "");
+
+    Bot->Remove();
+    Frame();
+    Bars->tbFetchApple->click();
+    EXPECT_EQ(Notes.Text(), "Errands are run for your bot, and you have none.");
+}
+
+TEST_F(Toolbars, NotesTellOfTheUserBotsDeathAndDepartureUntilANewBotTakesTheKeys) {
+    Notes.WatchUserBot(Control->UserBot());
+    Frame();
+    EXPECT_FALSE(Notes.WatchUserBot(Control->UserBot())) << "a living bot is no news";
+    EXPECT_EQ(Notes.Text(), "");
+
+    Bot->Health = -1;
+    Frame();
+    ASSERT_TRUE(Bot->IsDead());
+    EXPECT_TRUE(Notes.WatchUserBot(Control->UserBot()));
+    EXPECT_EQ(Notes.Text(), "Your bot has died.");
+    Frame();
+    EXPECT_FALSE(Notes.WatchUserBot(Control->UserBot())) << "said once";
+
+    // An errand's note shows over it and passes; the death is still news.
+    Bars->tbFetch->click();
+    EXPECT_EQ(Notes.Text(), "There is no ball to fetch.");
+    Notes.Expire();
+    EXPECT_EQ(Notes.Text(), "Your bot has died.");
+
+    Bot->DeathTicks = 511;  // it decays and leaves at its next tick
+    Frame();
+    ASSERT_EQ(Control->UserBot(), nullptr);
+    EXPECT_TRUE(Notes.WatchUserBot(Control->UserBot()));
+    EXPECT_EQ(Notes.Text(), "Your bot has left the world; the camera flies free. New Control Bot gives you another.");
+
+    Control->SetBotControl(false);
+    Bars->tbControlBot->click();
+    ASSERT_NE(Control->UserBot(), nullptr);
+    EXPECT_TRUE(Notes.WatchUserBot(Control->UserBot()));
+    EXPECT_EQ(Notes.Text(), "") << "the new bot has the keys";
 }
 
 TEST_F(Toolbars, ClearMenu) {

@@ -69,19 +69,14 @@ protected:
         auto* probe = new T(&List());
         probe->Kind = kind;
         probe->Position->SetLocation(x, y, h);
-        List().Add(probe);
-        List().Arrived->Add(probe);
-        List().Present->Add(probe);
-        List().Counts[kind] += 1;
+        List().Enter(probe);
         return probe;
     }
 
-    /// One frame as the window runs it: the tick, the freeing of departed things, the
-    /// mirroring of arrived ones.
+    /// One frame as the window runs it, without the mirror: the tick, then the frame's end.
     void Frame() {
         Reality->Tick();
-        List().PurgeDeparted();
-        List().ClearArrived();
+        List().EndFrame();
     }
 
     void Frames(int n) {

@@ -214,7 +214,6 @@ TEST_F(Things, ANewBrickClimbsClearOfTheBricksNearItsSpot) {
     float shift = 25.0f * Random(2);
     float y = 4 * Random() + 5 - shift;
     AddProbe(tkBrick, x, y, 5)->Position->SetShape(true, 8, 2, 2, 2);
-    List().Solids->Add(List().Present->LastOfKind(tkBrick));
     SeedRandom(9);
     AIThing* brick = Make(tkBrick);
     // At H 17 it is still within 12 (the height difference alone), at 19 it is clear.
@@ -225,7 +224,6 @@ TEST_F(Things, ANewBrickClimbsClearOfTheBricksNearItsSpot) {
 TEST_F(Things, ABrickThatCannotGetClearStaysAtTheCeiling) {
     AIThing* block = AddProbe(tkBrick, -125, -125, 0);
     block->Position->SetBox(true, 250, 250, 1100);
-    List().Solids->Add(block);
     AIThing* brick = Make(tkBrick);
     ASSERT_NE(brick, nullptr);
     EXPECT_EQ(brick->Position->H, 1024);

@@ -13,8 +13,7 @@ uint64_t RunScenario(uint64_t seed, int frames) {
     TheEnvironment->BuildCastle(2, -20, 50, 2);
     for (int i = 0; i < frames; ++i) {
         reality.Tick();
-        list.PurgeDeparted();
-        list.ClearArrived();
+        list.EndFrame();
         EXPECT_EQ(ValidateWorld(), "") << "frame " << i;
     }
     return WorldHash();

@@ -131,24 +131,27 @@ TEST_F(DynamicWorld, GlobalBotFallsBackToTheFirstSquadStillInTheWorld) {
 }
 
 TEST_F(DynamicWorld, ErrandsNeedTheThingTheSquadAndTheUserBot) {
+    using R = AIErrandResult;
     struct Case {
         const char* name;
         bool userBot, squad, ball, bird, apple;
-        bool fetchBall, kickReturn, fetchBird, fetchApple;
+        R fetchBall, kickReturn, fetchBird, fetchApple;
     };
+    // The bot is the squad's one member and not the user's own: it takes the first errand, and
+    // is busy with it for the rest.
     const Case cases[] = {
-        {"all there", true, true, true, true, true, true, true, true, true},
-        {"nothing to fetch", true, true, false, false, false, false, false, false, false},
-        {"only a bird", true, true, false, true, false, false, false, true, false},
-        {"user's bot gone", false, true, true, true, true, false, false, false, false},
-        {"no squad in the world", true, false, true, true, true, false, false, false, false},
+        {"all there", true, true, true, true, true, R::Taken, R::NoneFree, R::NoneFree, R::NoneFree},
+        {"nothing to fetch", true, true, false, false, false, R::NoThing, R::NoThing, R::NoThing, R::NoThing},
+        {"only a bird", true, true, false, true, false, R::NoThing, R::NoThing, R::Taken, R::NoThing},
+        {"user's bot gone", false, true, true, true, true, R::NoUserBot, R::NoUserBot, R::NoUserBot, R::NoUserBot},
+        {"no squad in the world", true, false, true, true, true, R::NoSquad, R::NoSquad, R::NoSquad, R::NoSquad},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         Fresh();
         AIUserControl control(Env());
-        auto* squad = Make<AIGlobalBot>(tkGlobalBot);
-        control.SetGlobalBot(squad);
-        auto* bot = Make<AIQuestrel>(tkQuestrelBot);
+        auto* bot = Make<AIQuestrel>(tkQuestrelBot);  // founds its squad
+        control.SetGlobalBot(bot->Squad);
         control.SetUserBot(bot);
         bot->Position->SetLocation(-30, -30, 0);
         if (c.ball) MakeAt(tkBall, 10, 0, 0);
@@ -157,10 +160,13 @@ TEST_F(DynamicWorld, ErrandsNeedTheThingTheSquadAndTheUserBot) {
         if (!c.userBot) bot->Remove();
         if (!c.squad)
             for (AIThing* s : PresentOfKind(tkGlobalBot)) s->Remove();
-        EXPECT_EQ(FetchBallErrand(List(), control), c.fetchBall) << c.name;
-        EXPECT_EQ(KickReturnErrand(List(), control), c.kickReturn) << c.name;
-        EXPECT_EQ(FetchBirdErrand(List(), control), c.fetchBird) << c.name;
-        EXPECT_EQ(FetchAppleErrand(List(), control), c.fetchApple) << c.name;
+        const AIErrand errands[] = {FetchBallErrand(List(), control), KickReturnErrand(List(), control),
+                                    FetchBirdErrand(List(), control), FetchAppleErrand(List(), control)};
+        const R expected[] = {c.fetchBall, c.kickReturn, c.fetchBird, c.fetchApple};
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(errands[i].Result, expected[i]) << "errand " << i;
+            EXPECT_EQ(errands[i].Taker, errands[i].Result == R::Taken ? bot : nullptr) << "errand " << i;
+        }
     }
 }
 
@@ -181,7 +187,7 @@ TEST_F(DynamicWorld, ErrandGoesToTheFirstSquadOnceTheTakenOneHasLeft) {
 
     keeper1->Plan->Abandon();
     AIThing* ball = MakeAt(tkBall, 21, 21, 0);
-    ASSERT_TRUE(FetchBallErrand(List(), control));
+    EXPECT_EQ(FetchBallErrand(List(), control).Taker, keeper1);
     EXPECT_TRUE(keeper1->Plan->IsActive());
     EXPECT_FALSE(user->Plan->IsActive());
     (void)ball;
@@ -200,7 +206,7 @@ TEST_F(DynamicWorld, FetchBirdSendsForTheBirdFarthestFromTheUserBot) {
     MakeAt(tkBird, -38, -40, 5);
     AIThing* far = MakeAt(tkBird, 60, 60, 5);
     MakeAt(tkBird, 10, 0, 5);
-    ASSERT_TRUE(FetchBirdErrand(List(), control));
+    ASSERT_EQ(FetchBirdErrand(List(), control).Taker, member);
     ASSERT_TRUE(member->Plan->IsActive());
     EXPECT_EQ(member->Plan->CurrentGoal()->GoalObject->TargetThing(), far);
 }

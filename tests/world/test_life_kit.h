@@ -17,14 +17,8 @@ protected:
     /// A thing of class T standing in the lists as a thing of the kind would, at rest at the spot.
     template <typename T>
     T* Adopt(ThingKind kind, float x, float y, float h, float size = 0.4f, float sizeH = 1.0f) {
-        auto* t = new T(&List());
-        t->Kind = kind;
-        t->Position->SetLocation(x, y, h);
+        T* t = AddProbe<T>(kind, x, y, h);
         t->Position->SetShape(false, 2, size, size, sizeH);
-        List().Add(t);
-        List().Arrived->Add(t);
-        List().Present->Add(t);
-        List().Counts[kind] += 1;
         return t;
     }
 

@@ -3,9 +3,11 @@
 // whole ecologies and a match between two squads, run headless for thousands of ticks.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -17,6 +19,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 // questrel-sim is built beside the test binary.
 fs::path SimPath() { return fs::read_symlink("/proc/self/exe").parent_path() / "questrel-sim"; }
@@ -27,9 +30,10 @@ struct SimRun {
     std::string output;
 };
 
-SimRun RunSim(const std::string& arguments) {
+// shell comes first on the command line: limits such as "timeout 20" or "ulimit -v N;".
+SimRun RunSim(const std::string& arguments, const std::string& shell = "") {
     SimRun run;
-    const std::string command = SimPath().string() + " " + arguments + " 2>&1";
+    const std::string command = shell + " " + SimPath().string() + " " + arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
     std::array<char, 4096> buffer;
@@ -92,11 +96,14 @@ TEST(SimBotDay, CommandFileWalksScoresEatsAndClearsTheBombCluster) {
 
 TEST(SimBotDay, RefusesCommandFilesItCannotCarryOut) {
     const fs::path dir = fs::temp_directory_path() / ("questrel-sim-test-" + std::to_string(getpid()));
+    fs::remove_all(dir);
     fs::create_directories(dir);
-    const auto file = [&dir](const char* name, const char* text) {
-        std::ofstream(dir / name) << text;
+    const auto file = [&dir](const char* name, const std::string& text) {
+        std::ofstream(dir / name, std::ios::binary) << text;
         return (dir / name).string();
     };
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+    fs::create_directory(dir / "folder");
     struct Case {
         std::string arguments;
         std::string message;
@@ -104,17 +111,59 @@ TEST(SimBotDay, RefusesCommandFilesItCannotCarryOut) {
     const Case table[] = {
         {"--bot --commands " + file("fly.txt", "MOVE\nKICK FLY\n"), "fly.txt:2: unknown word 'FLY'"},
         {"--bot --commands " + file("lower.txt", "move\n"), "lower.txt:1: unknown word 'move'"},
-        {"--bot --commands " + file("count.txt", "0* MOVE\n"), "count.txt:1: bad repeat count '0*'"},
+        {"--bot --commands " + file("count.txt", "# a comment\n0* MOVE\n"), "count.txt:2: bad repeat count '0*'"},
         {"--bot --commands " + (dir / "missing.txt").string(), "missing.txt: cannot be read"},
         {"--commands " + file("nobot.txt", "MOVE\n"), "usage: questrel-sim"},
         {"--bombs -3", "usage: questrel-sim"},
+        // Words are quoted short and with every byte that is no printable letter written out.
+        {"--bot --commands " + file("escape.txt", "MOVE\nKI\x1b[2JCK\n"), "escape.txt:2: unknown word 'KI\\x1b[2JCK'"},
+        {"--bot --commands " + file("nul.txt", "MO\0VE\\\n"s), "nul.txt:1: unknown word 'MO\\x00VE\\x5c'"},
+        {"--bot --commands " + file("long.txt", "\n" + std::string(1000000, 'A') + "\n"),
+         "long.txt:2: unknown word '" + std::string(40, 'A') + "...' (1000000 bytes)"},
+        {"--bot --commands " + file("long-count.txt", "1\x01" + std::string(20, '\xff') + "* MOVE\n"),
+         "long-count.txt:1: bad repeat count '1\\x01\\xff\\xff\\xff\\xff\\xff\\xff\\xff\\xff...' (23 bytes)"},
+        // Only a regular file is a script: a FIFO would wait for a writer for ever.
+        {"--bot --commands " + (dir / "fifo").string(), "fifo: not a regular file"},
+        {"--bot --commands " + (dir / "folder").string(), "folder: is a folder, not a file"},
+        {"--bot --commands /proc/self/mem", "/proc/self/mem: read error"},
+        // Brick sizes are checked as the builders get them, as floats, whose smallest piece must
+        // keep a weight; the castles rebuilt now and then take a whole size.
+        {"--castle 3,1e-50", "usage: questrel-sim"},
+        {"--structure 3,1e-40", "usage: questrel-sim"},
+        {"--castle 3,1e-20", "usage: questrel-sim"},
+        {"--castle 2,0.5 --castle-every 10", "usage: questrel-sim"},
     };
     for (const Case& c : table) {
-        const SimRun run = RunSim(c.arguments);
+        const SimRun run = RunSim(c.arguments, "timeout 20");
         EXPECT_EQ(run.status, 2) << c.arguments;
         EXPECT_NE(run.output.find(c.message), std::string::npos) << c.arguments << "\n" << run.output;
+        if (c.message.rfind("usage", 0) != 0) {
+            EXPECT_LT(run.output.size(), 300u) << c.arguments;
+        }
+        EXPECT_EQ(std::count_if(run.output.begin(), run.output.end(), [](char ch) { return ch < ' ' && ch != '\n'; }), 0)
+            << run.output;
     }
     fs::remove_all(dir);
+}
+
+// The script is stepped through as written: memory does not grow with its repeat counts (a
+// hundred lines of a million ticks each once took 13 GB).
+TEST(SimBotDay, RepeatCountsCostNoMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
+#endif
+#endif
+    const fs::path file = fs::temp_directory_path() / ("questrel-sim-repeats-" + std::to_string(getpid()) + ".txt");
+    {
+        std::ofstream out(file);
+        for (int i = 0; i < 100; ++i) out << "1000000* MOVE TURNLEFT KICK\n";
+    }
+    const SimRun run = RunSim("--seed 3 --bot --ticks 50 --commands " + file.string(), "ulimit -v 300000;");
+    EXPECT_EQ(run.status, 0) << run.output;
+    fs::remove(file);
 }
 
 TEST(SimBotDay, WordsWaitForTheirTickAndRepeatCountsStandForLines) {

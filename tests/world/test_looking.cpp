@@ -20,8 +20,7 @@ protected:
     void RecordedFrame(AISeriesRecorder& series) {
         Reality->Tick();
         series.Observe(List(), Reality->TickCount);
-        List().PurgeDeparted();
-        List().ClearArrived();
+        List().EndFrame();
     }
 
     int32_t At(const AISeriesRecorder& s, int32_t sample, const char* column) {
@@ -98,8 +97,7 @@ TEST_F(LookingTest, ThinningKeepsExactlyTheSamplesOfTheLongerPeriod) {
         Reality->Tick();
         thin.Observe(List(), Reality->TickCount);
         full.Observe(List(), Reality->TickCount);
-        List().PurgeDeparted();
-        List().ClearArrived();
+        List().EndFrame();
     }
     ASSERT_EQ(full.Count(), 1001);
     EXPECT_LE(thin.Count(), 16);

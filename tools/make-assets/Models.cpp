@@ -256,19 +256,38 @@ Model Tyrannosaur() {
   return m;
 }
 
-// A blaster lying flat: the barrel points forward along X, the grip hangs below the body.
+// A pistol lying on its side, as a gun put down lies: its profile (slide and barrel forward along
+// X, the grip slanting back, the trigger in its guard, hammer and sights) faces up, so that it
+// reads as a gun from above and from the camera behind a bot. Drawn upright in its own frame
+// (forward X, up Z, Y across its thickness), then laid on its right side with its middle over the
+// origin and its lower side on the ground. 1.9 long, 0.4 thick (0.32 high at the template's
+// scale of 0.8).
 Model Weapon() {
   Model m;
   m.Use("body", {0.3f, 0.3f, 0.35f});
-  m.Box({-0.35f, 0, 0.36f}, {0.45f, 0.14f, 0.14f});
-  m.Place(Transform::Translate({-0.58f, 0, 0.24f}) * Transform::RotateY(-20));
-  m.Box({0, 0, -0.12f}, {0.1f, 0.09f, 0.14f});  // grip
+  const Transform lay = Transform::Translate({-0.24f, 0.15f, 0.2f}) * Transform::RotateX(90);
+  auto box = [&](Vec3 centre, Vec3 half, float tilt = 0) {
+    m.Place(lay * Transform::Translate(centre) * Transform::RotateY(tilt));
+    m.Box({0, 0, 0}, half);
+  };
+  auto tube = [&](Vec3 a, Vec3 b, float ra, float rb, int sides) {
+    m.Place(lay);
+    m.Tube(a, b, ra, rb, sides);
+  };
+  box({0.12f, 0, 0.47f}, {0.62f, 0.2f, 0.11f});             // slide
+  box({-0.47f, 0, 0.5f}, {0.04f, 0.17f, 0.07f}, 10);         // the slide's back, with its grooves
+  box({0.2f, 0, 0.3f}, {0.48f, 0.17f, 0.07f});               // frame under the slide
+  tube({0.7f, 0, 0.47f}, {1.02f, 0, 0.47f}, 0.1f, 0.1f, 10);  // barrel
+  tube({0.98f, 0, 0.47f}, {1.1f, 0, 0.47f}, 0.12f, 0.11f, 10);  // muzzle
+  box({0.66f, 0, 0.6f}, {0.04f, 0.03f, 0.04f});              // front sight
+  box({-0.38f, 0, 0.6f}, {0.05f, 0.14f, 0.04f});             // rear sight
+  box({-0.56f, 0, 0.56f}, {0.06f, 0.07f, 0.05f}, -35);       // hammer, cocked back
+  box({-0.38f, 0, 0.0f}, {0.15f, 0.17f, 0.34f}, 18);        // grip, slanting back
+  box({-0.5f, 0, -0.33f}, {0.17f, 0.19f, 0.04f}, 18);        // the magazine's base under it
+  box({-0.03f, 0, 0.07f}, {0.17f, 0.06f, 0.025f});           // trigger guard: its bottom
+  box({0.15f, 0, 0.16f}, {0.025f, 0.06f, 0.1f}, 20);         // and its front
+  box({-0.03f, 0, 0.18f}, {0.02f, 0.04f, 0.07f}, -15);       // trigger
   m.ResetPlace();
-  m.Tube({0.08f, 0, 0.38f}, {0.95f, 0, 0.38f}, 0.09f, 0.09f, 10);  // barrel
-  m.Box({-0.3f, 0, 0.55f}, {0.2f, 0.05f, 0.05f});                   // sight
-  m.Use("rings", {0.9f, 0.6f, 0.1f});
-  for (float x : {0.3f, 0.5f, 0.7f}) m.Tube({x - 0.03f, 0, 0.38f}, {x + 0.03f, 0, 0.38f}, 0.13f, 0.13f, 10);
-  m.Tube({0.95f, 0, 0.38f}, {1.1f, 0, 0.38f}, 0.11f, 0.16f, 10);  // muzzle
   return m;
 }
 

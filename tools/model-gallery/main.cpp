@@ -1,7 +1,8 @@
 // model-gallery OUT-DIR [HEADING]: each kind of thing with a model, mirrored as the window mirrors
 // it and turned to HEADING (radians, 0 at start: along world +X), photographed from the side (world
-// +X to the right of the picture, world +Y towards the camera) and from above and behind. Writes
-// KIND-side.png and KIND-above.png, sheetN.png with eight pictures each and numbers.png with a
+// +X to the right of the picture, world +Y towards the camera) and from above and behind, and what
+// lies flat from straight above too. Writes KIND-side.png, KIND-above.png (and KIND-top.png),
+// sheetN.png with eight pictures each and numbers.png with a
 // few of the nets' numbers into OUT-DIR, so that a look tells whether every model stands upright
 // and looks where its thing is going.
 #include "frontend/fAssets.h"
@@ -42,10 +43,11 @@ int main(int argc, char** argv)
     TOffscreenRenderer renderer;
     std::string error;
     if (!renderer.Initialize(error)) { std::fprintf(stderr, "%s\n", error.c_str()); return 1; }
-    struct K { const char* Name; ThingKind Kind; float Dist; float Look; bool Fly; bool Dead = false; };
+    // Top: also photographed from straight above, for what lies flat and shows its shape only so.
+    struct K { const char* Name; ThingKind Kind; float Dist; float Look; bool Fly; bool Dead = false; bool Top = false; };
     const K kinds[] = {{"bot", tkQuestrelBot, 5, 1, false}, {"bird", tkBird, 1.2f, 0.1f, true}, {"birdsit", tkBird, 1.0f, 0.1f, false},
         {"crab", tkCrab, 1.0f, 0.1f, false}, {"hawk", tkHawk, 2.5f, 0.2f, true}, {"grazer", tkGrazer, 2.5f, 0.4f, false},
-        {"trex", tkTrex, 3, 0.4f, false}, {"weapon", tkWeapon, 2, 0.3f, false}, {"tree", tkAppleTree, 14, 2.5f, false},
+        {"trex", tkTrex, 3, 0.4f, false}, {"weapon", tkWeapon, 2.2f, 0.1f, false, false, true}, {"tree", tkAppleTree, 14, 2.5f, false},
         {"apple", tkApple, 0.8f, 0.05f, false}, {"bomb", tkBomb, 2, 0.2f, false}, {"bot-dead", tkQuestrelBot, 5, 0.5f, false, true},
         {"bird-dead", tkBird, 1.0f, 0.1f, false, true}, {"crab-dead", tkCrab, 1.0f, 0.1f, false, true},
         {"tree-dead", tkAppleTree, 14, 2.5f, false, true}};
@@ -66,9 +68,13 @@ int main(int argc, char** argv)
         TDummyCube target;
         target.Position = glm::vec3(0, at.H + k.Look, 0);
         target.SetParent(&scene.Root());
-        for (int view = 0; view < 2; ++view) {
+        for (int view = 0; view < (k.Top ? 3 : 2); ++view) {
             // Side: camera at world (0, +d) looking toward -Y: scene camera at (0, h, d) looking -Z, +X right.
-            mirror.GLCamera->Position = view == 0 ? glm::vec3(0, at.H + k.Look, k.Dist) : glm::vec3(-k.Dist * 0.8f, at.H + k.Look + k.Dist * 0.6f, k.Dist * 0.5f);
+            // Top: straight down, world +X to the right and +Y down the picture.
+            const glm::vec3 places[] = {glm::vec3(0, at.H + k.Look, k.Dist),
+                                        glm::vec3(-k.Dist * 0.8f, at.H + k.Look + k.Dist * 0.6f, k.Dist * 0.5f),
+                                        glm::vec3(0, at.H + k.Look + k.Dist * 1.2f, 0.001f)};
+            mirror.GLCamera->Position = places[view];
             mirror.GLCamera->TargetObject.Set(&target);
             TImage image;
             if (!renderer.RenderToImage(scene, 480, 360, image, error)) { std::fprintf(stderr, "%s\n", error.c_str()); return 1; }
@@ -76,7 +82,8 @@ int main(int argc, char** argv)
             QImage c = q.copy();
             { QPainter p(&c); p.setPen(Qt::yellow); p.drawText(8, 16, QString(k.Name)); }
             shots.push_back(c.scaled(320, 240));
-            c.save(QString::fromStdString(out + "/" + k.Name + (view ? "-above" : "-side") + ".png"));
+            const char* views[] = {"-side", "-above", "-top"};
+            c.save(QString::fromStdString(out + "/" + k.Name + views[view] + ".png"));
         }
         target.SetParent(nullptr);
         mirror.ClearMirrors();

@@ -1,8 +1,8 @@
 // questrel-sim: runs the world without a window and prints one JSON line about the run.
 //
-// Index: options (the table, parsers) - scenario setup - the run - main.
-// To add an option: add its field to Options, a row to OptionTable, and, when it places
-// something, a step to SetUpScenario.
+// Index: options (the table, parsers) - the command file - scenario setup - the run - main.
+// To add an option: add its field to Options, a row to OptionTable (its last field is the line
+// --help shows), and, when it places something, a step to SetUpScenario.
 
 #include <algorithm>
 #include <cerrno>
@@ -20,6 +20,10 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "world/cAIDynamicWorld.h"
 #include "world/cAIFullWorld.h"
@@ -68,6 +72,8 @@ struct Options {
     std::string SeriesFile;
     int64_t Every = 1;
     int64_t InspectId = -1;
+    bool Help = false;
+    bool Version = false;
 };
 
 // Decimal digits only: no sign, no blanks, nothing after them.
@@ -109,7 +115,10 @@ bool ParseTickList(const char* text, std::vector<int64_t>& out) {
     return !out.empty();
 }
 
-// LEVELS,SIZE: a whole number of levels and a positive brick size.
+// LEVELS,SIZE: a whole number of levels and a positive brick size. The size is checked as the
+// builders get it, a float: a size too small for one is 0, and the smallest piece, half a brick,
+// weighs its volume, which must stay a normal float or the motion step divides by nothing (a
+// quarter of a brick's volume leaves room for the rounding).
 bool ParseShape(const char* text, Shape& out) {
     const char* comma = text ? std::strchr(text, ',') : nullptr;
     if (!comma) return false;
@@ -119,10 +128,12 @@ bool ParseShape(const char* text, Shape& out) {
     // A plain decimal number: no blanks in front and no hexadecimal form.
     if (!*sizeText || std::strpbrk(sizeText, " \t\nxXpP")) return false;
     char* end = nullptr;
-    double size = std::strtod(sizeText, &end);
-    if (*end || !std::isfinite(size) || size <= 0 || size > 1000) return false;
+    const double given = std::strtod(sizeText, &end);
+    const auto size = static_cast<float>(given);
+    if (*end || !std::isfinite(given) || size <= 0 || size > 1000 || !std::isnormal(size * size * size / 4))
+        return false;
     out.Levels = static_cast<int32_t>(levels);
-    out.Size = static_cast<float>(size);
+    out.Size = size;
     out.Given = true;
     return true;
 }
@@ -131,60 +142,104 @@ struct OptionSpec {
     const char* Name;
     const char* Value;  // shown in the usage line; null for a switch
     bool (*Parse)(const char* value, Options& options);
+    const char* Help = nullptr;  // one line for --help
 };
 
 const OptionSpec OptionTable[] = {
     {"--seed", "N",
-     [](const char* v, Options& o) { return o.SeedGiven = ParseUnsigned(v, UINT64_MAX, o.Seed); }},
+     [](const char* v, Options& o) { return o.SeedGiven = ParseUnsigned(v, UINT64_MAX, o.Seed); },
+     "the world's random seed (else taken from the clock)"},
     {"--ticks", "N",
      [](const char* v, Options& o) {
          uint64_t n;
          if (!ParseUnsigned(v, 100000000, n)) return false;
          o.Ticks = static_cast<int64_t>(n);
          return true;
-     }},
-    {"--bricks", "N", [](const char* v, Options& o) { return ParseCount(v, o.Bricks); }},
-    {"--balls", "N", [](const char* v, Options& o) { return ParseCount(v, o.Balls); }},
-    {"--trees", "N", [](const char* v, Options& o) { return ParseCount(v, o.Trees); }},
-    {"--birds", "N", [](const char* v, Options& o) { return ParseCount(v, o.Birds); }},
-    {"--crabs", "N", [](const char* v, Options& o) { return ParseCount(v, o.Crabs); }},
-    {"--hawks", "N", [](const char* v, Options& o) { return ParseCount(v, o.Hawks); }},
-    {"--grazers", "N", [](const char* v, Options& o) { return ParseCount(v, o.Grazers); }},
-    {"--trexes", "N", [](const char* v, Options& o) { return ParseCount(v, o.Trexes); }},
-    {"--questrels", "N", [](const char* v, Options& o) { return ParseCount(v, o.Questrels); }},
-    {"--castle", "LEVELS,SIZE", [](const char* v, Options& o) { return ParseShape(v, o.Castle); }},
-    {"--structure", "LEVELS,SIZE", [](const char* v, Options& o) { return ParseShape(v, o.Structure); }},
-    {"--check", nullptr, [](const char*, Options& o) { return o.Check = true; }},
-    {"--bot", nullptr, [](const char*, Options& o) { return o.Bot = true; }},
+     },
+     "ticks to run (1000)"},
+    {"--bricks", "N", [](const char* v, Options& o) { return ParseCount(v, o.Bricks); },
+     "bricks placed at the start"},
+    {"--balls", "N", [](const char* v, Options& o) { return ParseCount(v, o.Balls); },
+     "balls placed at the start"},
+    {"--trees", "N", [](const char* v, Options& o) { return ParseCount(v, o.Trees); },
+     "apple trees placed at the start"},
+    {"--birds", "N", [](const char* v, Options& o) { return ParseCount(v, o.Birds); },
+     "birds placed at the start"},
+    {"--crabs", "N", [](const char* v, Options& o) { return ParseCount(v, o.Crabs); },
+     "crabs placed at the start"},
+    {"--hawks", "N", [](const char* v, Options& o) { return ParseCount(v, o.Hawks); },
+     "hawks placed at the start"},
+    {"--grazers", "N", [](const char* v, Options& o) { return ParseCount(v, o.Grazers); },
+     "grazers placed at the start"},
+    {"--trexes", "N", [](const char* v, Options& o) { return ParseCount(v, o.Trexes); },
+     "tyrannosaurs placed at the start"},
+    {"--questrels", "N", [](const char* v, Options& o) { return ParseCount(v, o.Questrels); },
+     "bots placed at the start"},
+    {"--castle", "LEVELS,SIZE", [](const char* v, Options& o) { return ParseShape(v, o.Castle); },
+     "a castle of bricks: that many levels of that brick size"},
+    {"--structure", "LEVELS,SIZE", [](const char* v, Options& o) { return ParseShape(v, o.Structure); },
+     "a structure of bricks: that many levels of that brick size"},
+    {"--check", nullptr, [](const char*, Options& o) { return o.Check = true; },
+     "check the world's invariants after every tick; end with 1 at the first broken one"},
+    {"--bot", nullptr, [](const char*, Options& o) { return o.Bot = true; },
+     "a bot of the user's, which the command file steers"},
     {"--commands", "FILE",
      [](const char* v, Options& o) {
          o.CommandsFile = v;
          return !o.CommandsFile.empty();
-     }},
-    {"--apples", "N", [](const char* v, Options& o) { return ParseCount(v, o.Apples); }},
-    {"--bombs", "N", [](const char* v, Options& o) { return ParseCount(v, o.Bombs); }},
-    {"--dynamic", nullptr, [](const char*, Options& o) { return o.Dynamic = true; }},
-    {"--castle-every", "N", [](const char* v, Options& o) { return ParsePeriod(v, o.CastleEvery); }},
-    {"--bomb-every", "N", [](const char* v, Options& o) { return ParsePeriod(v, o.BombEvery); }},
-    {"--questrels-every", "N", [](const char* v, Options& o) { return ParsePeriod(v, o.QuestrelsEvery); }},
-    {"--rss-at", "T1,T2,...", [](const char* v, Options& o) { return ParseTickList(v, o.RssAt); }},
-    {"--full", nullptr, [](const char*, Options& o) { return o.Full = true; }},
-    {"--linear", nullptr, [](const char*, Options& o) { return o.Linear = true; }},
-    {"--startup", nullptr, [](const char*, Options& o) { return o.Startup = o.Bot = true; }},
+     },
+     "the words for the user's bot, one line per tick"},
+    {"--apples", "N", [](const char* v, Options& o) { return ParseCount(v, o.Apples); },
+     "apples placed at the start"},
+    {"--bombs", "N", [](const char* v, Options& o) { return ParseCount(v, o.Bombs); },
+     "bombs placed at the start"},
+    {"--dynamic", nullptr, [](const char*, Options& o) { return o.Dynamic = true; },
+     "top the populations up before every tick, as the window's Dynamic World does"},
+    {"--castle-every", "N", [](const char* v, Options& o) { return ParsePeriod(v, o.CastleEvery); },
+     "rebuild the castle every N ticks"},
+    {"--bomb-every", "N", [](const char* v, Options& o) { return ParsePeriod(v, o.BombEvery); },
+     "the user's bot drops a bomb every N ticks"},
+    {"--questrels-every", "N", [](const char* v, Options& o) { return ParsePeriod(v, o.QuestrelsEvery); },
+     "make up the bots' number every N ticks"},
+    {"--rss-at", "T1,T2,...", [](const char* v, Options& o) { return ParseTickList(v, o.RssAt); },
+     "report the peak resident size after these ticks"},
+    {"--full", nullptr, [](const char*, Options& o) { return o.Full = true; },
+     "the heaviest world: every kind of thing, each up to its limit"},
+    {"--linear", nullptr, [](const char*, Options& o) { return o.Linear = true; },
+     "the plain scans instead of the world's index (the same run, slower)"},
+    {"--startup", nullptr, [](const char*, Options& o) { return o.Startup = o.Bot = true; },
+     "the window's start-up world: the user's bot and a ball at the camera's first goal"},
     {"--series", "FILE",
      [](const char* v, Options& o) {
          o.SeriesFile = v;
          return !o.SeriesFile.empty();
-     }},
-    {"--every", "N", [](const char* v, Options& o) { return ParsePeriod(v, o.Every) && o.Every <= INT32_MAX; }},
+     },
+     "write the world's numbers over the run (populations, scores, made and gone) to FILE"},
+    {"--every", "N", [](const char* v, Options& o) { return ParsePeriod(v, o.Every) && o.Every <= INT32_MAX; },
+     "a sample of the series every N ticks (1)"},
     {"--inspect", "ID",
      [](const char* v, Options& o) {
          uint64_t id;
          if (!ParseUnsigned(v, INT64_MAX, id)) return false;
          o.InspectId = static_cast<int64_t>(id);
          return true;
-     }},
+     },
+     "add the fields of the thing with that id, after every tick it is in the world, to the line"},
+    {"--help", nullptr, [](const char*, Options& o) { return o.Help = true; }, "print these lines and end"},
+    {"--version", nullptr, [](const char*, Options& o) { return o.Version = true; }, "print the version and end"},
 };
+
+// Every row of the table, so an option added there shows here too.
+std::string HelpText() {
+    std::string text = "usage: questrel-sim [OPTION]...\n"
+                       "Runs the world without a window and prints one JSON line about the run.\n\n";
+    for (const OptionSpec& spec : OptionTable) {
+        std::string names = std::string(spec.Name) + (spec.Value ? std::string(" ") + spec.Value : "");
+        names.resize(std::max<size_t>(names.size() + 2, 26), ' ');
+        text += "  " + names + (spec.Help ? spec.Help : "") + "\n";
+    }
+    return text;
+}
 
 std::string UsageLine() {
     std::string line = "usage: questrel-sim";
@@ -208,7 +263,12 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             value = argv[++i];
         }
         if (!found->Parse(value, options)) return false;
+        // What comes after these is not read: they answer alone.
+        if (options.Help || options.Version) return true;
     }
+    // The castles rebuilt now and then take a whole brick size, as the window's box gives it.
+    const Shape& castle = options.Castle;
+    if (options.CastleEvery > 0 && castle.Given && castle.Size != std::floor(castle.Size)) return false;
     // Words and bombs need a bot to go to.
     return (options.CommandsFile.empty() && options.BombEvery == 0) || options.Bot;
 }
@@ -218,48 +278,216 @@ bool ParseOptions(int argc, char** argv, Options& options) {
 // One line per tick: the words written into the bot's slots before that tick, e.g.
 // "MOVE TURNLEFT KICK". A blank line is a tick without words. "40* MOVE" stands for 40 such
 // lines. Lines starting with '#' are comments and stand for no tick.
-using CommandScript = std::vector<std::vector<std::string>>;
-
-bool ReadCommandScript(const std::string& file, CommandScript& script, std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
-        error = file + ": cannot be read";
-        return false;
+//
+// The file is stepped through a line at a time and a repeated line is handed out once for each
+// tick it stands for, so memory follows the longest line, never the repeat counts. The whole file
+// is read once before the run, so that a bad line is told before the first tick.
+class CommandScript {
+public:
+    CommandScript() = default;
+    CommandScript(const CommandScript&) = delete;
+    CommandScript& operator=(const CommandScript&) = delete;
+    ~CommandScript() {
+        if (File) std::fclose(File);
     }
-    std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
-        std::istringstream fields(line);
-        std::string first;
-        if (!(fields >> first)) {
-            script.emplace_back();
-            continue;
-        }
-        if (first[0] == '#') continue;
-        uint64_t repeat = 1;
-        std::vector<std::string> tick;
-        if (first.back() == '*') {
-            if (!ParseUnsigned(first.substr(0, first.size() - 1).c_str(), 1000000, repeat) || repeat == 0) {
-                error = file + ":" + std::to_string(number) + ": bad repeat count '" + first + "'";
-                return false;
-            }
-        } else {
-            tick.push_back(first);
-        }
-        for (std::string word; fields >> word;) tick.push_back(word);
-        for (const std::string& word : tick) {
-            if (AIBot::SlotOfWord(word) == AIBotSlot::None) {
-                error = file + ":" + std::to_string(number) + ": unknown word '" + word + "'";
-                return false;
-            }
-        }
-        if (script.size() + repeat > 100000000) {
-            error = file + ": too many ticks";
+
+    // Only a regular file will do: a FIFO would wait for a writer for ever, a folder is no script.
+    bool Open(const std::string& file, std::string& error) {
+        Name = file;
+        const int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            error = file + ": cannot be read (" + std::strerror(errno) + ")";
             return false;
         }
-        script.insert(script.end(), repeat, tick);
+        struct stat st {};
+        const char* refusal = nullptr;
+        if (fstat(fd, &st) != 0)
+            refusal = std::strerror(errno);
+        else if (S_ISDIR(st.st_mode))
+            refusal = "is a folder, not a file";
+        else if (!S_ISREG(st.st_mode))
+            refusal = "not a regular file";
+        if (refusal || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 || !(File = fdopen(fd, "r"))) {
+            error = file + ": " + (refusal ? refusal : std::strerror(errno));
+            close(fd);
+            return false;
+        }
+        return true;
     }
-    return true;
-}
+
+    // Reads the whole file as the run will, then goes back to its start.
+    bool Check(std::string& error) {
+        uint64_t ticks = 0;
+        while (ReadLine(error)) {
+            if (AtEnd) return Rewind(error);
+            // Far more than any run has ticks.
+            if ((ticks += Remaining) > 100000000) {
+                error = Name + ": too many ticks";
+                return false;
+            }
+        }
+        return false;
+    }
+
+    // Moves on to the next tick's words; past the last line every tick has none.
+    bool Step(std::string& error) {
+        if (Remaining > 1) {
+            Remaining -= 1;
+            return true;
+        }
+        Remaining = 0;
+        Words.clear();
+        return AtEnd || ReadLine(error);
+    }
+
+    // Writes the current tick's words into the bot's slots, in the order the line gives them.
+    void WriteInto(AIBot& bot) const {
+        for (uint8_t word : Words) bot.SetCommand(Known[word]);
+    }
+
+private:
+    struct Word {
+        std::string Kept;  // its first KeptBytes bytes
+        uint64_t Length = 0;
+        char Last = 0;
+    };
+    // More than the longest word the bot knows and than a message shows of an unknown one.
+    static constexpr size_t KeptBytes = 64;
+
+    // The next line that stands for ticks, into Words and Remaining; at the end of the file
+    // AtEnd, with Remaining 0.
+    bool ReadLine(std::string& error) {
+        Words.clear();
+        Remaining = 0;
+        while (!AtEnd && Remaining == 0)
+            if (!ReadOneLine(error)) return false;
+        return true;
+    }
+
+    bool ReadOneLine(std::string& error) {
+        ++Number;
+        LineBytes = 0;
+        bool endOfLine = false;
+        bool first = true;
+        uint64_t repeat = 1;
+        for (Word word; ReadWord(word, endOfLine, error); first = false) {
+            if (first && word.Kept[0] == '#') return SkipLine(endOfLine, error);
+            if (first && word.Last == '*') {
+                if (word.Length > KeptBytes ||
+                    !ParseUnsigned(word.Kept.substr(0, word.Kept.size() - 1).c_str(), 1000000, repeat) ||
+                    repeat == 0) {
+                    error = Where() + "bad repeat count " + Shown(word);
+                    return false;
+                }
+                continue;
+            }
+            if (!Learn(word)) {
+                error = Where() + "unknown word " + Shown(word);
+                return false;
+            }
+        }
+        if (!error.empty()) return false;
+        // The end of the file right after a newline is no line.
+        if (LineBytes > 0) Remaining = repeat;
+        return true;
+    }
+
+    static bool IsBlank(int c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
+
+    // The next word of the current line; false at the end of the line or the file, or on a
+    // read error (error set).
+    bool ReadWord(Word& word, bool& endOfLine, std::string& error) {
+        word.Kept.clear();
+        word.Length = 0;
+        if (endOfLine || AtEnd) return false;
+        int c;
+        while (IsBlank(c = Get())) {
+        }
+        for (; c != EOF && c != '\n' && !IsBlank(c); c = Get()) {
+            if (word.Kept.size() < KeptBytes) word.Kept += static_cast<char>(c);
+            word.Last = static_cast<char>(c);
+            word.Length += 1;
+        }
+        endOfLine = c == '\n';
+        return (c != EOF || AtFileEnd(error)) && word.Length > 0;
+    }
+
+    bool SkipLine(bool endOfLine, std::string& error) {
+        int c = '\n';
+        while (!endOfLine && (c = Get()) != EOF && c != '\n') {
+        }
+        return c != EOF || AtFileEnd(error);
+    }
+
+    // Tells the end of the file from a read error, which is no end.
+    bool AtFileEnd(std::string& error) {
+        AtEnd = true;
+        if (!std::ferror(File)) return true;
+        error = Name + ": read error (" + std::strerror(ReadErrno) + ")";
+        return false;
+    }
+
+    int Get() {
+        const int c = getc_unlocked(File);
+        if (c == EOF)
+            ReadErrno = errno;
+        else
+            ++LineBytes;
+        return c;
+    }
+
+    // A file names few distinct words: each is kept once, and a line is a list of small numbers.
+    bool Learn(const Word& word) {
+        if (word.Length > KeptBytes || AIBot::SlotOfWord(word.Kept) == AIBotSlot::None) return false;
+        const auto index = static_cast<size_t>(std::find(Known.begin(), Known.end(), word.Kept) - Known.begin());
+        if (index == Known.size()) Known.push_back(word.Kept);
+        Words.push_back(static_cast<uint8_t>(index));
+        return true;
+    }
+
+    std::string Where() const { return Name + ":" + std::to_string(Number) + ": "; }
+
+    // A word as a message quotes it: at most 40 characters, every byte outside printable ASCII
+    // and the backslash written \xNN, so that no word can drive the terminal, cut the message at
+    // a NUL or fill the screen. A longer word ends in "..." and its length is given.
+    static std::string Shown(const Word& word) {
+        constexpr size_t MaxShown = 40;
+        std::string shown;
+        size_t used = 0;
+        for (; used < word.Kept.size(); ++used) {
+            const auto c = static_cast<unsigned char>(word.Kept[used]);
+            char piece[5] = {static_cast<char>(c), 0};
+            if (c < 0x20 || c > 0x7e || c == '\\') std::snprintf(piece, sizeof piece, "\\x%02x", c);
+            if (shown.size() + std::strlen(piece) > MaxShown) break;
+            shown += piece;
+        }
+        if (used == word.Length) return "'" + shown + "'";
+        return "'" + shown + "...' (" + std::to_string(word.Length) + " bytes)";
+    }
+
+    bool Rewind(std::string& error) {
+        if (std::fseek(File, 0, SEEK_SET) != 0) {
+            error = Name + ": cannot be read again (" + std::strerror(errno) + ")";
+            return false;
+        }
+        std::clearerr(File);
+        Number = 0;
+        Remaining = 0;
+        AtEnd = false;
+        Words.clear();
+        return true;
+    }
+
+    std::string Name;
+    std::FILE* File = nullptr;
+    int64_t Number = 0;      // of the line last read
+    uint64_t LineBytes = 0;  // read of that line, its newline included
+    uint64_t Remaining = 0;  // ticks the current line still stands for, this one included
+    std::vector<uint8_t> Words;
+    std::vector<std::string> Known;
+    bool AtEnd = false;
+    int ReadErrno = 0;
+};
 
 // ------------------------------------------------------------- scenario setup
 
@@ -421,10 +649,9 @@ void MakeMirrorDraws(const AIThingList& list) {
 
 // One frame as the window runs it, without the mirror. The words for this tick go into the
 // bot's slots first, as the keyboard writes them between ticks.
-void Frame(AIReality& reality, AIQuestrel* bot, const std::vector<std::string>* words, RunLog& log) {
+void Frame(AIReality& reality, AIQuestrel* bot, const CommandScript* words, RunLog& log) {
     int32_t lastJump = bot ? bot->LastJumpTick : 0;
-    if (bot && words)
-        for (const std::string& word : *words) bot->SetCommand(word);
+    if (bot && words) words->WriteInto(*bot);
     reality.Tick();
     if (bot) {
         if (bot->LastJumpTick != lastJump) log.Jumps += 1;
@@ -435,8 +662,13 @@ void Frame(AIReality& reality, AIQuestrel* bot, const std::vector<std::string>* 
     // The recorder counts the things that went in Departed, so it looks before they are freed.
     if (log.Series) log.Series->Observe(things, reality.TickCount);
     if (log.InspectId >= 0) InspectAfterTick(things, reality.TickCount, log);
+    if (!log.MirrorDraws) {
+        things.EndFrame();
+        return;
+    }
+    // The window's order: the departed are freed before the arrived are mirrored.
     things.PurgeDeparted();
-    if (log.MirrorDraws) MakeMirrorDraws(things);
+    MakeMirrorDraws(things);
     things.ClearArrived();
 }
 
@@ -535,12 +767,11 @@ int Run(const Options& o) {
                                 : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     SeedRandom(seed);
     CommandScript script;
-    if (!o.CommandsFile.empty()) {
-        std::string error;
-        if (!ReadCommandScript(o.CommandsFile, script, error)) {
-            std::fprintf(stderr, "questrel-sim: %s\n", error.c_str());
-            return 2;
-        }
+    const bool scripted = !o.CommandsFile.empty();
+    std::string error;
+    if (scripted && !(script.Open(o.CommandsFile, error) && script.Check(error))) {
+        std::fprintf(stderr, "questrel-sim: %s\n", error.c_str());
+        return 2;
     }
     // The full world comes first, from the run's seed; the other options add to it where the
     // limits leave room.
@@ -578,8 +809,12 @@ int Run(const Options& o) {
         // The window's "Dynamic World" button: the populations are topped up before each tick.
         if (o.Dynamic) RunDynamicWorld(*reality);
         PeriodicEvents(o, t, *reality, control, *botLink, frameStep);
-        const size_t line = static_cast<size_t>(t - 1);
-        Frame(*reality, currentBot(), line < script.size() ? &script[line] : nullptr, log);
+        // The file was whole when checked; it may have changed since.
+        if (scripted && !script.Step(error)) {
+            std::fprintf(stderr, "questrel-sim: %s\n", error.c_str());
+            return 2;
+        }
+        Frame(*reality, currentBot(), scripted ? &script : nullptr, log);
         if (std::find(o.RssAt.begin(), o.RssAt.end(), t) != o.RssAt.end())
             rss += (rss.empty() ? "\"" : ",\"") + std::to_string(t) + "\":" + std::to_string(PeakResidentKb());
         if (!o.Check) continue;
@@ -614,6 +849,14 @@ int main(int argc, char** argv) {
     if (!ParseOptions(argc, argv, options)) {
         std::fprintf(stderr, "%s\n", UsageLine().c_str());
         return 2;
+    }
+    if (options.Help) {
+        std::fputs(HelpText().c_str(), stdout);
+        return 0;
+    }
+    if (options.Version) {
+        std::printf("questrel-sim %s\n", QUESTREL_VERSION);
+        return 0;
     }
     return Run(options);
 }

@@ -153,8 +153,7 @@ int main() {
         lines.push_back(line);
         phases.push_back(phase);
         reality->Tick();
-        list.PurgeDeparted();
-        list.ClearArrived();
+        list.EndFrame();
         if (phase == WaitForChain && list.Counts[tkBomb] == 0 && list.Counts[tkExplosion] == 0) break;
     }
     if (phase != WaitForChain) {
