@@ -15,6 +15,7 @@
 #include "frontend/fToolbar.h"
 #include "scene/Scene.h"
 #include "scene/SceneViewer.h"
+#include "world/cAIDynamicWorld.h"
 #include "world/cAIWorld.h"
 
 #include <QtCore/QCoreApplication>
@@ -326,13 +327,13 @@ void TfmEnvironment::StartWorld()
     CameraGoal->SetLocation(5, 5, 5);
 
     FollowLink = environment->Links->NewLink();
-    UserBotLink = environment->Links->NewLink();
+    UserControl = std::make_unique<AIUserControl>(*environment);
 
     auto* bot = static_cast<AIQuestrel*>(environment->ThingList->CreateThing(tkQuestrelBot));
     if (bot)
         bot->Controlled = true;
-    SetUserBot(bot);
-    BotControl = true;
+    UserControl->SetUserBot(bot);
+    UserControl->SetBotControl(true);
 
     TCrossover* first = SceneMirror->MirrorNewThings(*environment->ThingList);
     SceneMirror->CameraTarget = first;
@@ -352,19 +353,7 @@ void TfmEnvironment::StartWorld()
 
 AIQuestrel* TfmEnvironment::UserBot() const
 {
-    if (!UserBotLink || !UserBotLink->IsLinked())
-        return nullptr;
-    return dynamic_cast<AIQuestrel*>(UserBotLink->TargetThing());
-}
-
-void TfmEnvironment::SetUserBot(AIQuestrel* bot)
-{
-    if (!UserBotLink)
-        return;
-    if (bot)
-        UserBotLink->LinkTo(bot);
-    else
-        UserBotLink->ClearTarget();
+    return UserControl ? UserControl->UserBot() : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -391,7 +380,7 @@ void TfmEnvironment::FrameStep()
     GLCadencer->Progress();
     InFrameStep = false;
     ShowTickCount();
-    if (BotControl)
+    if (UserControl->BotControl())
         ShowBotStatus();
     if (Notes.WatchUserBot(UserBot()))
         ShowNote();
@@ -588,8 +577,7 @@ void TfmEnvironment::ShutDown()
     SceneMirror->ClearMirrors();
     environment->Links->Remove(FollowLink);
     FollowLink = nullptr;
-    environment->Links->Remove(UserBotLink);
-    UserBotLink = nullptr;
+    UserControl.reset();
     reality.reset();
     environment = nullptr;
 

@@ -36,6 +36,7 @@ class AIPosition;
 class AIQuestrel;
 class AIReality;
 class AIThing;
+class AIUserControl;
 class TAssets;
 class TCadencer;
 class TCrossover;
@@ -55,12 +56,12 @@ public:
     // --- The world (owned here; reached by the other front-end units) ---------------------
     std::unique_ptr<AIReality> reality;
     AIEnvironment* environment = nullptr;  ///< the reality's, not owned
-    /// The bot the keyboard steers, or none once it has left the world (held through a link).
+    /// The one hold on the user's handles: the bot the keyboard steers (through a link, so none
+    /// once it has left the world), whether the keyboard drives it rather than the camera, and
+    /// the errand squad. Made at start-up with the world's first bot, gone before the world.
+    std::unique_ptr<AIUserControl> UserControl;
+    /// UserControl's bot, or none.
     AIQuestrel* UserBot() const;
-    /// Points the keyboard at a bot (none forgets the old one).
-    void SetUserBot(AIQuestrel* bot);
-    /// True while the keyboard drives UserBot rather than the camera.
-    bool BotControl = true;
 
     // --- The scene, its mirror and the assets (all live as long as the window) --------------
     TScene& GLScene() const { return *Scene; }
@@ -201,7 +202,6 @@ private:
     std::unique_ptr<TScene> Scene;
     std::unique_ptr<TSceneMirror> SceneMirror;
     std::unique_ptr<TAssets> WindowAssets;
-    AILink* UserBotLink = nullptr;  ///< owned by the environment's Links
     TStatusNotes Notes;
     QTimer* NoteTimer = nullptr;  ///< lets an errand's note pass
     bool Shown = false;

@@ -1,7 +1,7 @@
 // The second bridge between the window and the world (the scene mirror is the first): the
 // steering units of one window (the keyboard, the camera, the toolbars and the Clear menu),
-// wired to the window's frame and progress steps and to the world through two small seams:
-//   TWindowControl   the world's view of who steers the user's bot, kept by the window
+// wired to the window's frame and progress steps, to the world through the window's one
+// AIUserControl and to the scene through one small seam:
 //   TWindowStage     the camera's view of the scene mirror
 //   TSteering        owns the units, filters the mouse and the wheel, lets go at shut-down
 //   PlugSteering     builds it into the window
@@ -28,19 +28,6 @@
 #include <QtWidgets/QToolBar>
 
 namespace {
-
-// The window keeps its own hold on the user's bot and its BotControl; the errand squad is ours.
-class TWindowControl : public AIUserControl {
-public:
-    explicit TWindowControl(TfmEnvironment& window) : AIUserControl(*window.environment), Window(window) {}
-    AIQuestrel* UserBot() const override { return Window.UserBot(); }
-    void SetUserBot(AIQuestrel* bot) override { Window.SetUserBot(bot); }
-    bool BotControl() const override { return Window.BotControl; }
-    void SetBotControl(bool on) override { Window.BotControl = on; }
-
-private:
-    TfmEnvironment& Window;
-};
 
 class TWindowStage : public TCameraStage {
 public:
@@ -75,7 +62,7 @@ private:
 class TSteering : public QObject {
 public:
     explicit TSteering(TfmEnvironment& window)
-        : QObject(&window), Window(window), Control(window), Stage(window.Mirror()),
+        : QObject(&window), Window(window), Control(*window.UserControl), Stage(window.Mirror()),
           Camera(Stage, Control, *window.CameraPosition, *window.CameraGoal, *window.CameraFocus,
                  *window.FollowLink)
     {
@@ -169,7 +156,7 @@ private:
     }
 
     TfmEnvironment& Window;
-    TWindowControl Control;
+    AIUserControl& Control;  ///< the window's
     TWindowStage Stage;
     TCameraControl Camera;
     TKeyStates Keys;
