@@ -12,6 +12,7 @@
 #include "frontend/fMirror.h"
 #include "frontend/fPicking.h"
 #include "frontend/fPrompts.h"
+#include "world/cAIDynamicWorld.h"
 #include "scene/SceneObject.h"
 #include "scene/SceneViewer.h"
 #include "world/cAIWorld.h"
@@ -645,8 +646,8 @@ void TLooking::NewWorld(uint64_t seed)
     TfmEnvironment& w = Window;
     AIThingList& things = *w.environment->ThingList;
     Select(nullptr);
-    w.SetUserBot(nullptr);
-    w.BotControl = false;
+    w.UserControl->SetUserBot(nullptr);
+    w.UserControl->SetBotControl(false);
     // Everything leaves at once; a destructor that removes a further thing leaves it for the
     // next round.
     for (int round = 0; round < 8 && (things.Present->Count() > 0 || things.Departed->Count() > 0); ++round) {
@@ -671,8 +672,8 @@ void TLooking::NewWorld(uint64_t seed)
     auto* bot = static_cast<AIQuestrel*>(things.CreateThing(tkQuestrelBot));
     if (bot)
         bot->Controlled = true;
-    w.SetUserBot(bot);
-    w.BotControl = bot != nullptr;
+    w.UserControl->SetUserBot(bot);
+    w.UserControl->SetBotControl(bot != nullptr);
     TCrossover* first = w.Mirror().MirrorNewThings(things);
     w.Mirror().CameraTarget = first;
     if (first && first->Thing)
