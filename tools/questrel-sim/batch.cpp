@@ -406,6 +406,7 @@ bool Start(const std::vector<std::string>& args, Worker& worker, std::string& er
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
+        std::signal(SIGPIPE, SIG_DFL);
         execv("/proc/self/exe", argv.data());
         const char* message = "questrel-sim: cannot start a run\n";
         if (write(2, message, std::strlen(message)) < 0) {
@@ -537,6 +538,9 @@ int RunBatch(const BatchRequest& request, SweepCheck check) {
     stop.sa_handler = OnStopSignal;
     sigemptyset(&stop.sa_mask);
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &stop, nullptr);
+    // A reader that goes away (a pipe into head) ends the batch as a failed write, so that the
+    // workers are stopped and the summary's temporary file does not stay behind.
+    std::signal(SIGPIPE, SIG_IGN);
 
     const uint64_t jobs = static_cast<uint64_t>(request.Jobs > 0 ? request.Jobs : Cores());
     std::vector<Worker> workers;
@@ -552,7 +556,11 @@ int RunBatch(const BatchRequest& request, SweepCheck check) {
             summary.Add(RunAt(plan, printed), next->second);
             ++printed;
         }
-        std::fflush(stdout);
+        if (std::fflush(stdout) != 0 && !failed) {
+            progress.Clear();
+            std::fprintf(stderr, "questrel-sim: the lines cannot be written (%s)\n", std::strerror(errno));
+            failed = true;
+        }
     };
     const auto finish = [&](Worker& worker) {
         int status = 0;
