@@ -278,25 +278,7 @@ void TfmEnvironment::LoadAssets()
     a.CreateSoundPool(64, SceneMirror->SpeakerCube.get());
     a.LoadSounds();
 
-    TModelSet& m = SceneMirror->Models;
-    m.SpiritModel = &a.SpiritModel;
-    m.SpiritModelX = &a.SpiritModelX;
-    m.FoodModel = &a.FoodModel;
-    m.TreeModel = &a.TreeModel;
-    m.BombModel = &a.BombModel;
-    m.ShellModel = &a.ShellModel;
-    m.ExplosionModel = &a.ExplosionModel;
-    m.CrabModel = &a.CrabModel;
-    m.HawkModel = &a.HawkModel;
-    m.GrazerModel = &a.GrazerModel;
-    m.TrexModel = &a.TrexModel;
-    m.WeaponModel = &a.WeaponModel;
-    m.BirdFlap1 = &a.BirdFlap1;
-    m.BirdFlap2 = &a.BirdFlap2;
-    m.BirdFlap3 = &a.BirdFlap3;
-    m.BirdFlap4 = &a.BirdFlap4;
-    m.BirdSit = &a.BirdSit;
-    m.BirdDead = &a.BirdDead;
+    SceneMirror->Models = &a.Templates;
     SceneMirror->PlaySound = [this](int32_t index, const AIPosition& at) { WindowAssets->PlaySound(index, at); };
     SceneMirror->NetMaterialName = [this](int32_t score, bool red) {
         return WindowAssets->NumberMaterial(Scene->Materials(), score, red);
