@@ -72,8 +72,18 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, 
     }
     // Clicks must not leave the keyboard focus on the button: the keys steer the bot.
     button->setFocusPolicy(Qt::NoFocus);
+    // The style's width where there is room; on a narrow screen down to the caption's.
+    button->setMinimumWidth(button->fontMetrics().horizontalAdvance(button->text()) + 16);
+    button->setSizePolicy(QSizePolicy::Preferred, button->sizePolicy().verticalPolicy());
     return button;
 }
+
+/// The speed bar: 150 pixels long where there is room, shorter on a narrow screen.
+class TSpeedBar : public QSlider {
+public:
+    explicit TSpeedBar(QWidget* parent) : QSlider(Qt::Horizontal, parent) { setMinimumWidth(60); }
+    QSize sizeHint() const override { return {150, QSlider::sizeHint().height()}; }
+};
 
 QLabel* MakePanel(QWidget* parent, const char* name, const QString& caption)
 {
@@ -104,7 +114,7 @@ void TfmEnvironment::CreateRunControls()
     radFlowing->setToolTip("Flowing time mode sets the planet running until you press stop.");
     radFlowing->setFocusPolicy(Qt::NoFocus);
 
-    trackSpeed = new QSlider(Qt::Horizontal, Panel2);
+    trackSpeed = new TSpeedBar(Panel2);
     trackSpeed->setObjectName("trackSpeed");
     trackSpeed->setToolTip("Speed between each clock tick.");
     trackSpeed->setRange(1, 500);
@@ -112,7 +122,6 @@ void TfmEnvironment::CreateRunControls()
     trackSpeed->setTickInterval(50);
     trackSpeed->setTickPosition(QSlider::NoTicks);
     trackSpeed->setValue(50);
-    trackSpeed->setMinimumWidth(150);
     laBspeed = new QLabel("fast", Panel2);
     laBspeed->setObjectName("laBspeed");
     Label1 = new QLabel("slow", Panel2);
@@ -204,6 +213,8 @@ void TfmEnvironment::CreateLayout()
     StatusBar->setObjectName("StatusBar");
     StatusPanel = new QLabel(StatusBar);
     StatusPanel->setObjectName("StatusPanel0");
+    // A long status line is cut at the window's edge; it never widens the window.
+    StatusPanel->setSizePolicy(QSizePolicy::Ignored, StatusPanel->sizePolicy().verticalPolicy());
     StatusBar->addWidget(StatusPanel, 1);
     // The notes stand in panels of their own: a temporary message of the status bar would hide
     // the bot's line while it shows.

@@ -164,6 +164,8 @@ protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void CreateRunControls();
@@ -199,5 +201,17 @@ private:
     QElapsedTimer SincePaint;      ///< since the last repaint of the window began
     qint64 PaintCostNs = 0;        ///< what the last repaint cost the thread
     bool ShutDownDone = false;
-    QRect WindowedGeometry;  ///< the normal size and place to come back to from full screen
+    /// The last normal (bordered, not maximised) size and place seen on leaving it for full
+    /// screen, with the frame around it then; none until the window has been normal.
+    QRect WindowedGeometry;
+    QRect WindowedFrame;
+    /// Where "&Windowed" puts the window: where it was last normal while that still fits the
+    /// work area with its frame, else a default size centred in the work area.
+    QRect WindowedPlace() const;
+    /// A window manager may answer "&Windowed" late, with the size it kept from before the window
+    /// was maximised; for a short while after it, a frame that no longer fits the work area is
+    /// put back where "&Windowed" put it.
+    void KeepWindowedPlace();
+    QRect PendingPlace;
+    QElapsedTimer SinceWindowed;
 };
