@@ -46,6 +46,7 @@ struct Plan {
     std::vector<Sweep> Sweeps;
     uint64_t Settings = 1;  ///< combinations of the swept values
     uint64_t Runs = 0;
+    bool Loaded = false;
 };
 
 bool Digits(const std::string& text, uint64_t& out) {
@@ -132,10 +133,13 @@ bool ParseSweep(const std::string& text, SweepCheck check, Sweep& out, std::stri
 }
 
 bool MakePlan(const BatchRequest& request, SweepCheck check, Plan& plan, std::string& error) {
+    plan.Loaded = request.Loaded;
     if (request.SeedsGiven) {
         if (!ParseSeeds(request.Seeds, plan.Seeds, error)) return false;
     } else {
-        plan.Seeds.push_back({request.Seed, request.Seed});
+        // A loaded world's line gives the seed as 0.
+        const uint64_t seed = request.Loaded ? 0 : request.Seed;
+        plan.Seeds.push_back({seed, seed});
     }
     for (const std::string& text : request.Sweeps) {
         Sweep sweep;
@@ -195,9 +199,11 @@ Run RunAt(const Plan& plan, uint64_t index) {
 }
 
 // "seed 5, birds 3" for messages; "seed5_birds3" for file names (the values are plain numbers).
+// The runs of a loaded world have no seed of their own.
 std::string Label(const Plan& plan, const Run& run, const char* between, const char* joint) {
-    std::string label = std::string("seed") + between + std::to_string(run.Seed);
-    for (size_t i = 0; i < plan.Sweeps.size(); ++i) label += joint + plan.Sweeps[i].Name + between + *run.Values[i];
+    std::string label = plan.Loaded ? "" : std::string("seed") + between + std::to_string(run.Seed);
+    for (size_t i = 0; i < plan.Sweeps.size(); ++i)
+        label += (label.empty() ? "" : joint) + plan.Sweeps[i].Name + between + *run.Values[i];
     return label;
 }
 
@@ -601,7 +607,7 @@ int RunBatch(const BatchRequest& request, SweepCheck check) {
             std::vector<std::string> args;
             args.push_back(request.Program);
             args.insert(args.end(), request.RunArgs.begin(), request.RunArgs.end());
-            args.insert(args.end(), {"--seed", std::to_string(worker.Job.Seed)});
+            if (!plan.Loaded) args.insert(args.end(), {"--seed", std::to_string(worker.Job.Seed)});
             for (size_t i = 0; i < plan.Sweeps.size(); ++i)
                 args.insert(args.end(), {"--" + plan.Sweeps[i].Name, *worker.Job.Values[i]});
             if (!request.SeriesDir.empty())
