@@ -488,7 +488,7 @@ TCrossover* TSceneMirror::CreateMirror(AIThingList& list, AIThing& thing, const 
     thing.Crossover = mirror;
 
     if (thing.Kind == tkExplosion && PlaySound)
-        PlaySound(10, p);
+        PlaySound(sndExplode, p);
     UpdateMirror(*mirror);
     // A ball rolls as it moves; it takes up its turn where it stood, after the update above.
     if (look && thing.Kind == tkBall) {

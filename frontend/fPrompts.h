@@ -24,6 +24,9 @@ struct TPrompts {
     /// it overwrites.
     std::function<QString(QWidget* parent, const QString& start)> OpenWorldName;
     std::function<QString(QWidget* parent, const QString& start)> SaveWorldName;
+    /// A one-line question; false when cancelled, else text holds the answer (it starts as the
+    /// text shown in the box).
+    std::function<bool(QWidget* parent, const QString& label, QString& text)> AskText;
     /// Runs a dialog modally and returns its result (QDialog::Accepted or Rejected).
     std::function<int(QDialog& dialog)> RunDialog;
 

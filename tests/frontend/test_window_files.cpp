@@ -176,6 +176,7 @@ private slots:
         QVERIFY(window);
         window->StopTime();
         Steps(*window, 10);
+        const int32_t ticks = window->reality->TickCount;
         const uint64_t before = WorldHash();
         const int mirrors = window->Mirror().Crossovers.Count();
         QString warned;
@@ -186,13 +187,14 @@ private slots:
         QCOMPARE(Hex(WorldHash()), Hex(before));
         QCOMPARE(window->Mirror().Crossovers.Count(), mirrors);
         Steps(*window, 10);
-        QCOMPARE(window->reality->TickCount, 20);
+        QCOMPARE(window->reality->TickCount, ticks + 10);
     }
 
     void autosavesKeepTheNewestThreeAndAreOfferedAfterAnUncleanEnd()
     {
         QDir(TfmEnvironment::AutosaveFolder()).removeRecursively();
         uint64_t newest = 0;
+        int32_t newestTick = 0;
         {
             auto window = ShowWindow();
             QVERIFY(window);
@@ -204,6 +206,7 @@ private slots:
                 QTest::qWait(2);
             }
             newest = WorldHash();
+            newestTick = window->reality->TickCount;
         }
         QDir folder(TfmEnvironment::AutosaveFolder());
         QCOMPARE(folder.entryList({"autosave-*.qworld"}, QDir::Files).size(), 3);
@@ -223,7 +226,7 @@ private slots:
         window->StartAutosave();
         QVERIFY(asked.contains("did not end cleanly"));
         QCOMPARE(Hex(WorldHash()), Hex(newest));
-        QCOMPARE(window->reality->TickCount, 20);
+        QCOMPARE(window->reality->TickCount, newestTick);
         // A clean end saves once more and takes the mark away.
         window.reset();
         QVERIFY(!QFile::exists(folder.filePath("running")));
