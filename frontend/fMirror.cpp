@@ -17,8 +17,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-// ---------------------------------------------------------------------------------------------
-// 1. Reading the things
+// --- 1. Reading the things
 
 namespace {
 
@@ -59,8 +58,7 @@ std::unique_ptr<T> Node(const char* name, TSceneObject* parent)
 } // namespace
 
 
-// ---------------------------------------------------------------------------------------------
-// 2. The stage
+// --- 2. The stage
 
 TSceneMirror::TSceneMirror(TScene& scene) : Scene(scene)
 {
@@ -197,8 +195,7 @@ void TSceneMirror::PlaceCamera(const AIPosition& position)
     GLCamera->NotifyChange();
 }
 
-// ---------------------------------------------------------------------------------------------
-// 3. Removing, making and updating mirrors
+// --- 3. Removing, making and updating mirrors
 
 void TSceneMirror::RemoveDeadMirrors(AIThingList& things)
 {
@@ -247,8 +244,7 @@ void TSceneMirror::ClearMirrors()
     Crossovers.ClearAll();
 }
 
-// ---------------------------------------------------------------------------------------------
-// 4. The create column
+// --- 4. The create column
 
 namespace {
 
@@ -502,8 +498,7 @@ TCrossover* TSceneMirror::CreateMirror(AIThingList& list, AIThing& thing, const 
     return mirror;
 }
 
-// ---------------------------------------------------------------------------------------------
-// 5. The update column
+// --- 5. The update column
 
 void TSceneMirror::UpdateMirror(TCrossover& mirror)
 {
