@@ -8,12 +8,14 @@
 #include "frontend/fEnvironment.h"
 
 #include "frontend/fAssets.h"
+#include "frontend/fLooking.h"
 #include "frontend/fMirror.h"
 #include "frontend/fPhotograph.h"
 #include "frontend/fSteering.h"
 #include "frontend/fToolbar.h"
 #include "scene/Scene.h"
 #include "scene/SceneViewer.h"
+#include "world/cAIDynamicWorld.h"
 #include "world/cAIWorld.h"
 
 #include <QtCore/QCoreApplication>
@@ -33,11 +35,11 @@
 #include <QtCore/QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 
-// ---------------------------------------------------------------------------------------------
-// 1. Building the window
+// --- 1. Building the window
 
 TfmEnvironment::TfmEnvironment(QWidget* parent) : QMainWindow(parent)
 {
@@ -54,6 +56,7 @@ TfmEnvironment::TfmEnvironment(QWidget* parent) : QMainWindow(parent)
     PlugSteering(*this);  // adds the Clear menu after File and View
     CreateHelpMenu();
     PlugPhotograph(*this);
+    PlugLooking(*this);
 }
 
 namespace {
@@ -71,8 +74,18 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, 
     }
     // Clicks must not leave the keyboard focus on the button: the keys steer the bot.
     button->setFocusPolicy(Qt::NoFocus);
+    // The style's width where there is room; on a narrow screen down to the caption's.
+    button->setMinimumWidth(button->fontMetrics().horizontalAdvance(button->text()) + 16);
+    button->setSizePolicy(QSizePolicy::Preferred, button->sizePolicy().verticalPolicy());
     return button;
 }
+
+/// The speed bar: 150 pixels long where there is room, shorter on a narrow screen.
+class TSpeedBar : public QSlider {
+public:
+    explicit TSpeedBar(QWidget* parent) : QSlider(Qt::Horizontal, parent) { setMinimumWidth(60); }
+    QSize sizeHint() const override { return {150, QSlider::sizeHint().height()}; }
+};
 
 QLabel* MakePanel(QWidget* parent, const char* name, const QString& caption)
 {
@@ -103,7 +116,7 @@ void TfmEnvironment::CreateRunControls()
     radFlowing->setToolTip("Flowing time mode sets the planet running until you press stop.");
     radFlowing->setFocusPolicy(Qt::NoFocus);
 
-    trackSpeed = new QSlider(Qt::Horizontal, Panel2);
+    trackSpeed = new TSpeedBar(Panel2);
     trackSpeed->setObjectName("trackSpeed");
     trackSpeed->setToolTip("Speed between each clock tick.");
     trackSpeed->setRange(1, 500);
@@ -111,7 +124,6 @@ void TfmEnvironment::CreateRunControls()
     trackSpeed->setTickInterval(50);
     trackSpeed->setTickPosition(QSlider::NoTicks);
     trackSpeed->setValue(50);
-    trackSpeed->setMinimumWidth(150);
     laBspeed = new QLabel("fast", Panel2);
     laBspeed->setObjectName("laBspeed");
     Label1 = new QLabel("slow", Panel2);
@@ -203,6 +215,8 @@ void TfmEnvironment::CreateLayout()
     StatusBar->setObjectName("StatusBar");
     StatusPanel = new QLabel(StatusBar);
     StatusPanel->setObjectName("StatusPanel0");
+    // A long status line is cut at the window's edge; it never widens the window.
+    StatusPanel->setSizePolicy(QSizePolicy::Ignored, StatusPanel->sizePolicy().verticalPolicy());
     StatusBar->addWidget(StatusPanel, 1);
     // The notes stand in panels of their own: a temporary message of the status bar would hide
     // the bot's line while it shows.
@@ -256,8 +270,7 @@ void TfmEnvironment::CreateClock()
             [this] { QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority); });
 }
 
-// ---------------------------------------------------------------------------------------------
-// 2. Start-up
+// --- 2. Start-up
 
 void TfmEnvironment::LoadAssets()
 {
@@ -277,25 +290,7 @@ void TfmEnvironment::LoadAssets()
     a.CreateSoundPool(64, SceneMirror->SpeakerCube.get());
     a.LoadSounds();
 
-    TModelSet& m = SceneMirror->Models;
-    m.SpiritModel = &a.SpiritModel;
-    m.SpiritModelX = &a.SpiritModelX;
-    m.FoodModel = &a.FoodModel;
-    m.TreeModel = &a.TreeModel;
-    m.BombModel = &a.BombModel;
-    m.ShellModel = &a.ShellModel;
-    m.ExplosionModel = &a.ExplosionModel;
-    m.CrabModel = &a.CrabModel;
-    m.HawkModel = &a.HawkModel;
-    m.GrazerModel = &a.GrazerModel;
-    m.TrexModel = &a.TrexModel;
-    m.WeaponModel = &a.WeaponModel;
-    m.BirdFlap1 = &a.BirdFlap1;
-    m.BirdFlap2 = &a.BirdFlap2;
-    m.BirdFlap3 = &a.BirdFlap3;
-    m.BirdFlap4 = &a.BirdFlap4;
-    m.BirdSit = &a.BirdSit;
-    m.BirdDead = &a.BirdDead;
+    SceneMirror->Models = &a.Templates;
     SceneMirror->PlaySound = [this](int32_t index, const AIPosition& at) { WindowAssets->PlaySound(index, at); };
     SceneMirror->NetMaterialName = [this](int32_t score, bool red) {
         return WindowAssets->NumberMaterial(Scene->Materials(), score, red);
@@ -312,6 +307,9 @@ void TfmEnvironment::StartWorld()
 
     reality = std::make_unique<AIReality>();
     environment = reality->Environment.get();
+    // The clock's seed, kept so that the run can be repeated from it.
+    Seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    SeedRandom(Seed);
 
     CameraPosition = std::make_unique<AIPosition>(nullptr);
     CameraGoal = std::make_unique<AIPosition>(nullptr);
@@ -320,13 +318,13 @@ void TfmEnvironment::StartWorld()
     CameraGoal->SetLocation(5, 5, 5);
 
     FollowLink = environment->Links->NewLink();
-    UserBotLink = environment->Links->NewLink();
+    UserControl = std::make_unique<AIUserControl>(*environment);
 
     auto* bot = static_cast<AIQuestrel*>(environment->ThingList->CreateThing(tkQuestrelBot));
     if (bot)
         bot->Controlled = true;
-    SetUserBot(bot);
-    BotControl = true;
+    UserControl->SetUserBot(bot);
+    UserControl->SetBotControl(true);
 
     TCrossover* first = SceneMirror->MirrorNewThings(*environment->ThingList);
     SceneMirror->CameraTarget = first;
@@ -346,42 +344,33 @@ void TfmEnvironment::StartWorld()
 
 AIQuestrel* TfmEnvironment::UserBot() const
 {
-    if (!UserBotLink || !UserBotLink->IsLinked())
-        return nullptr;
-    return dynamic_cast<AIQuestrel*>(UserBotLink->TargetThing());
+    return UserControl ? UserControl->UserBot() : nullptr;
 }
 
-void TfmEnvironment::SetUserBot(AIQuestrel* bot)
-{
-    if (!UserBotLink)
-        return;
-    if (bot)
-        UserBotLink->LinkTo(bot);
-    else
-        UserBotLink->ClearTarget();
-}
-
-// ---------------------------------------------------------------------------------------------
-// 3. The frame step and the progress step
+// --- 3. The frame step and the progress step
 
 void TfmEnvironment::FrameStep()
 {
     if (DynamicWorldStep)
         DynamicWorldStep();
     reality->Tick();
+    if (TickObserved)
+        TickObserved();
     SceneMirror->RemoveDeadMirrors(*environment->ThingList);
     // The world's half of its frame's end, split around the mirror: the departed are freed
     // once their mirrors are gone, Arrived is emptied by the mirroring that reads it.
     environment->ThingList->PurgeDeparted();
     SceneMirror->MirrorNewThings(*environment->ThingList);
     SceneMirror->UpdateMirrors();
+    if (MirrorsUpdated)
+        MirrorsUpdated();
     if (UpdateCamera)
         UpdateCamera();
     InFrameStep = true;
     GLCadencer->Progress();
     InFrameStep = false;
     ShowTickCount();
-    if (BotControl)
+    if (UserControl->BotControl())
         ShowBotStatus();
     if (Notes.WatchUserBot(UserBot()))
         ShowNote();
@@ -425,8 +414,7 @@ void TfmEnvironment::RealityClockTimer()
     FrameStep();
 }
 
-// ---------------------------------------------------------------------------------------------
-// 4. The clock
+// --- 4. The clock
 
 void TfmEnvironment::UpdateClockControls()
 {
@@ -554,8 +542,7 @@ void TfmEnvironment::closeEvent(QCloseEvent* event)
     QMainWindow::closeEvent(event);
 }
 
-// ---------------------------------------------------------------------------------------------
-// 5. Shut-down
+// --- 5. Shut-down
 
 TfmEnvironment::~TfmEnvironment()
 {
@@ -578,8 +565,7 @@ void TfmEnvironment::ShutDown()
     SceneMirror->ClearMirrors();
     environment->Links->Remove(FollowLink);
     FollowLink = nullptr;
-    environment->Links->Remove(UserBotLink);
-    UserBotLink = nullptr;
+    UserControl.reset();
     reality.reset();
     environment = nullptr;
 

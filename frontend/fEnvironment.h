@@ -13,6 +13,7 @@
 
 #include "frontend/fStatus.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -30,11 +31,14 @@ class QTimer;
 class QWidget;
 
 class AIEnvironment;
+struct AIWorldSide;
+struct TWindowSide;
 class AILink;
 class AIPosition;
 class AIQuestrel;
 class AIReality;
 class AIThing;
+class AIUserControl;
 class TAssets;
 class TCadencer;
 class TCrossover;
@@ -54,12 +58,12 @@ public:
     // --- The world (owned here; reached by the other front-end units) ---------------------
     std::unique_ptr<AIReality> reality;
     AIEnvironment* environment = nullptr;  ///< the reality's, not owned
-    /// The bot the keyboard steers, or none once it has left the world (held through a link).
+    /// The one hold on the user's handles: the bot the keyboard steers (through a link, so none
+    /// once it has left the world), whether the keyboard drives it rather than the camera, and
+    /// the errand squad. Made at start-up with the world's first bot, gone before the world.
+    std::unique_ptr<AIUserControl> UserControl;
+    /// UserControl's bot, or none.
     AIQuestrel* UserBot() const;
-    /// Points the keyboard at a bot (none forgets the old one).
-    void SetUserBot(AIQuestrel* bot);
-    /// True while the keyboard drives UserBot rather than the camera.
-    bool BotControl = true;
 
     // --- The scene, its mirror and the assets (all live as long as the window) --------------
     TScene& GLScene() const { return *Scene; }
@@ -86,6 +90,18 @@ public:
     std::function<void()> UpdateCamera;
     /// The progress step, while the window is active: PollKeyboard.
     std::function<void()> PollKeyboard;
+    /// Right after the tick of a frame step, before the things that went are freed.
+    std::function<void()> TickObserved;
+    /// In the frame step once every mirror is up to date, before the view is drawn.
+    std::function<void()> MirrorsUpdated;
+    /// Makes the camera follow the thing's mirror (the steering unit sets it).
+    std::function<void(AIThing* thing)> FollowThing;
+    /// After the world was emptied and made anew: the camera follows the target and the
+    /// steering takes the new bot and squad (the steering unit sets it).
+    std::function<void(TCrossover* target, AIQuestrel* bot)> WorldRestarted;
+
+    /// The seed the running world started from.
+    uint64_t Seed = 0;
 
     // --- Run control: public for tests and the other units -----------------------------------
     QTimer* RealityClock = nullptr;
@@ -117,6 +133,9 @@ public:
 
     // --- Menus, display modes and the help panel (fMenus.cpp) -------------------------------
     QMenu* File1 = nullptr;
+    QAction* OpenWorld1 = nullptr;
+    QAction* SaveWorld1 = nullptr;
+    QAction* OpenAutosave1 = nullptr;
     QAction* Exit1 = nullptr;
     QMenu* View1 = nullptr;
     QAction* Fullscreen1 = nullptr;
@@ -138,6 +157,36 @@ public:
     /// Stops the clock, then closes the window, which ends the program.
     void Exit1Click();
 
+    // --- World files (fWorldFile.cpp): the world's text and the window's side after it --------
+    /// The world file last opened or saved (not an autosave), or empty.
+    QString WorldFileName;
+    /// Writes the running world and the window's side, through a temporary renamed into place.
+    /// Between ticks. False with the reason, which names the file.
+    bool SaveWorldFile(const QString& path, QString& reason);
+    /// Opens the file in place of the running world, its mirrors made without a draw, the camera,
+    /// boxes and bars as they were saved; the clock keeps running or standing as it did. False with
+    /// the reason (the file and the line), the running world untouched. Between ticks.
+    bool OpenWorldFile(const QString& path, QString& reason);
+    /// File > Open World..., Save World... and Open Autosave: the dialogs, then a warning box
+    /// naming the file and the reason when it failed.
+    void OpenWorld1Click();
+    void SaveWorld1Click();
+    void OpenAutosave1Click();
+    /// The steering's part of a file (camera, boxes, up-downs, gravity bar, Dynamic World); set
+    /// by the steering.
+    std::function<void(TWindowSide&, AIWorldSide&)> SaveSteering;
+    std::function<void(const TWindowSide&, const AIWorldSide&)> RestoreSteering;
+    /// Where autosaves go: $XDG_STATE_HOME/questrel/, by default ~/.local/state/questrel/.
+    static QString AutosaveFolder();
+    /// The newest autosave, or empty.
+    static QString NewestAutosave();
+    /// Saves the world every five minutes and when the window closes, keeping the last three,
+    /// and offers the newest when the last run did not end cleanly. The program calls it; a window
+    /// without it never writes an autosave.
+    void StartAutosave();
+    /// One autosave now; false with the reason.
+    bool Autosave(QString& reason);
+
     /// One tick of the world and everything that follows it. Between events only; never from
     /// inside a world operation.
     void FrameStep();
@@ -158,11 +207,16 @@ signals:
     /// watches the whole application (an event filter) lets go here: the widgets taken apart
     /// after it send events of their own, and those must not reach a unit whose window is gone.
     void ShuttingDown();
+    /// Raised once an opened world file has taken the place of the running world: whatever held
+    /// things, links or the environment of the old world takes them anew.
+    void WorldReplaced();
 
 protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void CreateRunControls();
@@ -188,7 +242,6 @@ private:
     std::unique_ptr<TScene> Scene;
     std::unique_ptr<TSceneMirror> SceneMirror;
     std::unique_ptr<TAssets> WindowAssets;
-    AILink* UserBotLink = nullptr;  ///< owned by the environment's Links
     TStatusNotes Notes;
     QTimer* NoteTimer = nullptr;  ///< lets an errand's note pass
     bool Shown = false;
@@ -199,5 +252,19 @@ private:
     QElapsedTimer SincePaint;      ///< since the last repaint of the window began
     qint64 PaintCostNs = 0;        ///< what the last repaint cost the thread
     bool ShutDownDone = false;
-    QRect WindowedGeometry;  ///< the normal size and place to come back to from full screen
+    QTimer* AutosaveClock = nullptr;  ///< null until StartAutosave
+    QString TitleBase;                ///< the window's title without a file's name
+    /// The last normal (bordered, not maximised) size and place seen on leaving it for full
+    /// screen, with the frame around it then; none until the window has been normal.
+    QRect WindowedGeometry;
+    QRect WindowedFrame;
+    /// Where "&Windowed" puts the window: where it was last normal while that still fits the
+    /// work area with its frame, else a default size centred in the work area.
+    QRect WindowedPlace() const;
+    /// A window manager may answer "&Windowed" late, with the size it kept from before the window
+    /// was maximised; for a short while after it, a frame that no longer fits the work area is
+    /// put back where "&Windowed" put it.
+    void KeepWindowedPlace();
+    QRect PendingPlace;
+    QElapsedTimer SinceWindowed;
 };

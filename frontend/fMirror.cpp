@@ -6,6 +6,7 @@
 //   5. the update column of the kind table
 
 #include "frontend/fMirror.h"
+#include "frontend/fTemplates.h"
 
 #include "scene/Fire.h"
 #include "scene/Scene.h"
@@ -13,9 +14,10 @@
 #include "world/cAIWorld.h"
 
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
-// ---------------------------------------------------------------------------------------------
-// 1. Reading the things
+// --- 1. Reading the things
 
 namespace {
 
@@ -56,8 +58,7 @@ std::unique_ptr<T> Node(const char* name, TSceneObject* parent)
 } // namespace
 
 
-// ---------------------------------------------------------------------------------------------
-// 2. The stage
+// --- 2. The stage
 
 TSceneMirror::TSceneMirror(TScene& scene) : Scene(scene)
 {
@@ -156,15 +157,8 @@ void TSceneMirror::BuildStage()
     BirdModels = Node<TDummyCube>("BirdModels", ModelCube.get());
 
     // Empty stand-ins until the window points Models at the loaded templates; they hang nowhere.
-    TFreeForm** entries[] = {&Models.SpiritModel, &Models.SpiritModelX, &Models.FoodModel, &Models.TreeModel,
-                           &Models.BombModel, &Models.ShellModel, &Models.ExplosionModel, &Models.CrabModel,
-                           &Models.HawkModel, &Models.GrazerModel, &Models.TrexModel, &Models.WeaponModel,
-                           &Models.BirdFlap1, &Models.BirdFlap2, &Models.BirdFlap3, &Models.BirdFlap4,
-                           &Models.BirdSit, &Models.BirdDead};
-    for (TFreeForm** slot : entries) {
-        OwnTemplates.push_back(std::make_unique<TFreeForm>());
-        *slot = OwnTemplates.back().get();
-    }
+    OwnTemplates = std::make_unique<TTemplates>();
+    Models = OwnTemplates.get();
 
     GLCamera = Node<TCamera>("GLCamera", root);
     GLCamera->DepthOfView = 1000;
@@ -201,8 +195,7 @@ void TSceneMirror::PlaceCamera(const AIPosition& position)
     GLCamera->NotifyChange();
 }
 
-// ---------------------------------------------------------------------------------------------
-// 3. Removing, making and updating mirrors
+// --- 3. Removing, making and updating mirrors
 
 void TSceneMirror::RemoveDeadMirrors(AIThingList& things)
 {
@@ -251,8 +244,7 @@ void TSceneMirror::ClearMirrors()
     Crossovers.ClearAll();
 }
 
-// ---------------------------------------------------------------------------------------------
-// 4. The create column
+// --- 4. The create column
 
 namespace {
 
@@ -279,9 +271,71 @@ float RandomDegrees()
 
 } // namespace
 
-TCrossover* TSceneMirror::CreateMirror(AIThingList& list, AIThing& thing)
+std::vector<TAppearance> TSceneMirror::Appearances() const
 {
-    const TModelSet& m = Models;
+    std::vector<TAppearance> looks;
+    for (int32_t i = 0; i < Crossovers.Count(); ++i) {
+        const TCrossover& mirror = *Crossovers.Crossover(i);
+        const TSceneObject* object = mirror.Object();
+        if (!mirror.Thing || !object)
+            continue;
+        TAppearance look;
+        look.Id = mirror.Thing->Id;
+        look.State = mirror.State;
+        look.Roll = object->RollAngle();
+        look.Pitch = object->PitchAngle();
+        if (const auto* drawn = dynamic_cast<const TMaterialObject*>(object)) {
+            look.Material = drawn->LibMaterialName;
+            if (mirror.Thing->Kind == tkBrick && look.Material.empty()) {
+                look.Coloured = true;
+                look.Colour = {drawn->Material.Emission, drawn->Material.Ambient, drawn->Material.Diffuse};
+            }
+        }
+        looks.push_back(look);
+    }
+    return looks;
+}
+
+void TSceneMirror::MirrorOpenedWorld(AIThingList& things, const std::vector<TAppearance>& looks)
+{
+    std::unordered_map<int32_t, AIThing*> byId;
+    for (int32_t i = 0; i < things.Count(); ++i)
+        byId.emplace(things.Thing(i)->Id, things.Thing(i));
+    std::unordered_set<const AIThing*> mirrored;
+    for (const TAppearance& look : looks) {
+        const auto found = byId.find(look.Id);
+        if (found == byId.end() || mirrored.count(found->second))
+            continue;
+        mirrored.insert(found->second);
+        CreateMirror(things, *found->second, &look);
+    }
+    std::unordered_set<const AIThing*> waiting;
+    for (int32_t i = 0; i < things.Arrived->Count(); ++i)
+        waiting.insert(things.Arrived->Thing(i));
+    for (int32_t i = 0; i < things.Present->Count(); ++i) {
+        AIThing* thing = things.Present->Thing(i);
+        if (mirrored.count(thing) || waiting.count(thing) || thing->Kind == tkVibe)
+            continue;
+        // A look of its own that draws nothing, in place of what the mirror would have drawn.
+        TAppearance plain;
+        plain.Id = thing->Id;
+        plain.State = thing->Kind == tkAppleTree || thing->Kind == tkNet ? -1 : 0;
+        if (thing->Kind == tkBall)
+            plain.Material = things.Counts[tkBall] == 1 ? "beachball" : "soccer";
+        if (thing->Kind == tkBrick && Textured)
+            plain.Material = "rock";
+        if (thing->Kind == tkBrick && !Textured) {
+            const float shade = static_cast<float>((thing->Id * 37) % 60) / 100.0f;
+            plain.Coloured = true;
+            plain.Colour = {{shade, 0.3f, 0.6f - shade, 1}, {shade, 0.3f, 0.6f - shade, 1}, {shade, 0.3f, 0.6f - shade, 1}};
+        }
+        CreateMirror(things, *thing, &plain);
+    }
+}
+
+TCrossover* TSceneMirror::CreateMirror(AIThingList& list, AIThing& thing, const TAppearance* look)
+{
+    TTemplates& m = *Models;
     TSceneObject* things = ThingsCube.get();
     const AIPosition& p = *thing.Position;
     std::unique_ptr<TSceneComponent> object;
@@ -294,38 +348,41 @@ TCrossover* TSceneMirror::CreateMirror(AIThingList& list, AIThing& thing)
         sphere->SetParent(things);
         sphere->Radius = p.SizeX / 2;
         // The draw comes first and is always made; the only ball in the world is a beach ball.
-        const bool beach = Random(2) == 0;
-        sphere->LibMaterialName =
-            (beach || list.Counts[tkBall] == 1) ? "beachball" : "soccer";
+        if (look) {
+            sphere->LibMaterialName = look->Material;
+        } else {
+            const bool beach = Random(2) == 0;
+            sphere->LibMaterialName = (beach || list.Counts[tkBall] == 1) ? "beachball" : "soccer";
+        }
         object = std::move(sphere);
         break;
     }
     case tkQuestrelBot: {
-        TFreeForm* master = BotSide(static_cast<const AIQuestrel&>(thing)) != 0 ? m.SpiritModelX
-                                                                                : m.SpiritModel;
+        TFreeForm* master = BotSide(static_cast<const AIQuestrel&>(thing)) != 0 ? &m.SpiritModelX
+                                                                                : &m.SpiritModel;
         auto proxy = MakeProxy(master, things, false);
-        proxy->SetUp(m.SpiritModel->Up());
+        proxy->SetUp(m.SpiritModel.Up());
         proxy->SetDirection({0, 1, 0});
-        TemplateScale(*proxy, *m.SpiritModel, 1);
+        TemplateScale(*proxy, m.SpiritModel, 1);
         object = std::move(proxy);
         break;
     }
     case tkApple: {
-        auto proxy = MakeProxy(m.FoodModel, things, true);
-        proxy->SetRollAngle(RandomDegrees());
+        auto proxy = MakeProxy(&m.FoodModel, things, true);
+        proxy->SetRollAngle(look ? look->Roll : RandomDegrees());
         object = std::move(proxy);
         break;
     }
     case tkBird: {
-        auto proxy = MakeProxy(m.BirdFlap2, things, true);
+        auto proxy = MakeProxy(&m.BirdFlap2, things, true);
         proxy->SetUp({4, -1, 0});
         object = std::move(proxy);
         break;
     }
     case tkAppleTree: {
-        auto proxy = MakeProxy(m.TreeModel, things, true);
+        auto proxy = MakeProxy(&m.TreeModel, things, true);
         proxy->SetPitchAngle(-90);
-        proxy->SetRollAngle(RandomDegrees());
+        proxy->SetRollAngle(look ? look->Roll : RandomDegrees());
         state = -1;
         object = std::move(proxy);
         break;
@@ -336,7 +393,14 @@ TCrossover* TSceneMirror::CreateMirror(AIThingList& list, AIThing& thing)
         cube->CubeWidth = p.SizeX;
         cube->CubeHeight = p.SizeH;
         cube->CubeDepth = p.SizeY;
-        if (Textured) {
+        if (look) {
+            cube->LibMaterialName = look->Material;
+            if (look->Coloured) {
+                cube->Material.Emission = look->Colour.Emission;
+                cube->Material.Ambient = look->Colour.Ambient;
+                cube->Material.Diffuse = look->Colour.Diffuse;
+            }
+        } else if (Textured) {
             cube->LibMaterialName = "rock";
         } else {
             const TBrickColour c =
@@ -349,8 +413,8 @@ TCrossover* TSceneMirror::CreateMirror(AIThingList& list, AIThing& thing)
         break;
     }
     case tkExplosion: {
-        auto proxy = MakeProxy(m.ExplosionModel, Projectiles.get(), true);
-        TemplateScale(*proxy, *m.ExplosionModel, 1);
+        auto proxy = MakeProxy(&m.ExplosionModel, Projectiles.get(), true);
+        TemplateScale(*proxy, m.ExplosionModel, 1);
         fire = std::make_unique<TFireManager>(Scene);
         fire->OuterColor.r = 0.9f;
         fire->FireRadius = 2;
@@ -363,15 +427,15 @@ TCrossover* TSceneMirror::CreateMirror(AIThingList& list, AIThing& thing)
     }
     case tkBomb: {
         const int32_t style = static_cast<const AIBomb&>(thing).Style;
-        auto proxy = MakeProxy(style == 9 ? m.ShellModel : m.BombModel, things, false);
-        proxy->SetUp(m.BombModel->Up());
+        auto proxy = MakeProxy(style == 9 ? &m.ShellModel : &m.BombModel, things, false);
+        proxy->SetUp(m.BombModel.Up());
         if (style == 0) {
-            proxy->SetRollAngle(RandomDegrees());
-            proxy->SetPitchAngle(RandomDegrees());
+            proxy->SetRollAngle(look ? look->Roll : RandomDegrees());
+            proxy->SetPitchAngle(look ? look->Pitch : RandomDegrees());
         } else {
             proxy->SetPitchAngle(Degrees(p.Direction) - 90);
         }
-        TemplateScale(*proxy, *m.BombModel, p.SizeX);
+        TemplateScale(*proxy, m.BombModel, p.SizeX);
         object = std::move(proxy);
         break;
     }
@@ -387,20 +451,20 @@ TCrossover* TSceneMirror::CreateMirror(AIThingList& list, AIThing& thing)
     }
     case tkCrab:
     case tkHawk: {
-        auto proxy = MakeProxy(thing.Kind == tkCrab ? m.CrabModel : m.HawkModel, things, true);
+        auto proxy = MakeProxy(thing.Kind == tkCrab ? &m.CrabModel : &m.HawkModel, things, true);
         proxy->SetPitchAngle(-90);
         object = std::move(proxy);
         break;
     }
     case tkGrazer:
     case tkTrex: {
-        auto proxy = MakeProxy(thing.Kind == tkGrazer ? m.GrazerModel : m.TrexModel, things, false);
+        auto proxy = MakeProxy(thing.Kind == tkGrazer ? &m.GrazerModel : &m.TrexModel, things, false);
         proxy->SetPitchAngle(90);
         object = std::move(proxy);
         break;
     }
     case tkWeapon: {
-        auto proxy = MakeProxy(m.WeaponModel, things, true);
+        auto proxy = MakeProxy(&m.WeaponModel, things, true);
         proxy->SetPitchAngle(90);
         proxy->Scale = glm::vec3(1, 1, 1) * 0.8f;
         object = std::move(proxy);
@@ -416,20 +480,25 @@ TCrossover* TSceneMirror::CreateMirror(AIThingList& list, AIThing& thing)
     mirror->SceneObjects.push_back(std::move(object));
     if (fire)
         mirror->SceneObjects.push_back(std::move(fire));
-    mirror->State = state;
+    mirror->State = look ? look->State : state;
     thing.Crossover = mirror;
 
     if (thing.Kind == tkExplosion && PlaySound)
-        PlaySound(10, p);
+        PlaySound(sndExplode, p);
     UpdateMirror(*mirror);
+    // A ball rolls as it moves; it takes up its turn where it stood, after the update above.
+    if (look && thing.Kind == tkBall) {
+        TSceneObject& ball = *mirror->Object();
+        ball.SetRollAngle(look->Roll);
+        ball.SetPitchAngle(look->Pitch);
+    }
     // Particles live in the scene's space: the burst starts once the blast stands in place.
     if (thing.Kind == tkExplosion && static_cast<const AIExplosion&>(thing).Style == 0)
         static_cast<TFireManager*>(mirror->SceneObjects[1].get())->IsotropicExplosion(8, 10, 5);
     return mirror;
 }
 
-// ---------------------------------------------------------------------------------------------
-// 5. The update column
+// --- 5. The update column
 
 void TSceneMirror::UpdateMirror(TCrossover& mirror)
 {
@@ -438,7 +507,7 @@ void TSceneMirror::UpdateMirror(TCrossover& mirror)
     if (!thing || !object)
         return;
     const AIPosition& p = *thing->Position;
-    const TModelSet& m = Models;
+    TTemplates& m = *Models;
 
     switch (thing->Kind) {
     case tkBall: {
@@ -460,7 +529,7 @@ void TSceneMirror::UpdateMirror(TCrossover& mirror)
         object->SetRollAngle(Facing(p.Direction));
         break;
     case tkApple:
-        TemplateScale(*object, *m.FoodModel, 0.5f + 0.0002f * HealthOf(*thing));
+        TemplateScale(*object, m.FoodModel, 0.5f + 0.0002f * HealthOf(*thing));
         ToSceneLifted(p, object->Position, 0.1f);
         break;
     case tkBird: {
@@ -468,15 +537,15 @@ void TSceneMirror::UpdateMirror(TCrossover& mirror)
         const auto& bird = static_cast<const AIBird&>(*thing);
         switch (WingBeat(mirror.State, bird.Flying, p.Velocity->DH)) {
         case TBirdFrame::Keep: break;
-        case TBirdFrame::Flap1: proxy.SetMaster(m.BirdFlap1); break;
-        case TBirdFrame::Flap2: proxy.SetMaster(m.BirdFlap2); break;
-        case TBirdFrame::Flap3: proxy.SetMaster(m.BirdFlap3); break;
-        case TBirdFrame::Flap4: proxy.SetMaster(m.BirdFlap4); break;
-        case TBirdFrame::Sit: proxy.SetMaster(m.BirdSit); break;
+        case TBirdFrame::Flap1: proxy.SetMaster(&m.BirdFlap1); break;
+        case TBirdFrame::Flap2: proxy.SetMaster(&m.BirdFlap2); break;
+        case TBirdFrame::Flap3: proxy.SetMaster(&m.BirdFlap3); break;
+        case TBirdFrame::Flap4: proxy.SetMaster(&m.BirdFlap4); break;
+        case TBirdFrame::Sit: proxy.SetMaster(&m.BirdSit); break;
         }
         if (IsDead(*thing))
-            proxy.SetMaster(m.BirdDead);
-        TemplateScale(proxy, *m.BirdFlap2, 0.5f + 0.005f * bird.Size);
+            proxy.SetMaster(&m.BirdDead);
+        TemplateScale(proxy, m.BirdFlap2, 0.5f + 0.005f * bird.Size);
         ToScene(p, proxy.Position);
         proxy.SetRollAngle(Facing(p.Direction));
         break;
@@ -487,7 +556,7 @@ void TSceneMirror::UpdateMirror(TCrossover& mirror)
         const int32_t growth = static_cast<const AITree&>(*thing).Growth;
         if (growth != mirror.State) {
             mirror.State = growth;
-            TemplateScale(*object, *m.TreeModel, 0.5f + 0.0005f * growth);
+            TemplateScale(*object, m.TreeModel, 0.5f + 0.0005f * growth);
         }
         ToSceneLifted(p, object->Position, -0.1f);
         break;
@@ -533,22 +602,22 @@ void TSceneMirror::UpdateMirror(TCrossover& mirror)
     case tkCrab:
         if (IsDead(*thing))
             object->SetUp({0, -1, 0});
-        TemplateScale(*object, *m.CrabModel, 0.5f + 0.005f * static_cast<const AICrab&>(*thing).Size);
+        TemplateScale(*object, m.CrabModel, 0.5f + 0.005f * static_cast<const AICrab&>(*thing).Size);
         ToScene(p, object->Position);
         object->SetRollAngle(Facing(p.Direction));
         break;
     case tkHawk:
-        TemplateScale(*object, *m.HawkModel, 0.9f + 0.005f * static_cast<const AIHawk&>(*thing).Size);
+        TemplateScale(*object, m.HawkModel, 0.9f + 0.005f * static_cast<const AIHawk&>(*thing).Size);
         ToScene(p, object->Position);
         object->SetRollAngle(Facing(p.Direction));
         break;
     case tkGrazer:
-        TemplateScale(*object, *m.GrazerModel, 0.9f + 0.005f * static_cast<const AIGrazer&>(*thing).Size);
+        TemplateScale(*object, m.GrazerModel, 0.9f + 0.005f * static_cast<const AIGrazer&>(*thing).Size);
         ToScene(p, object->Position);
         object->SetRollAngle(Facing(p.Direction));
         break;
     case tkTrex:
-        TemplateScale(*object, *m.TrexModel, 0.9f + 0.004f * static_cast<const AITrex&>(*thing).Size);
+        TemplateScale(*object, m.TrexModel, 0.9f + 0.004f * static_cast<const AITrex&>(*thing).Size);
         ToScene(p, object->Position);
         object->SetRollAngle(Facing(p.Direction));
         break;

@@ -3,7 +3,6 @@
 // three steps that keep one mirror per visible thing in line with the world after every tick.
 // It needs a TScene but no GL context, so the whole mirror runs headless.
 //
-//   TModelSet      the template meshes under ModelCube
 //   TSceneMirror   the stage, Crossovers, CameraTarget and the three steps
 
 #include "frontend/fCrossover.h"
@@ -25,16 +24,19 @@ class TPlane;
 class TScene;
 class TShadowPlane;
 class TSkyDome;
+struct TTemplates;
 
-/// The template meshes that proxies draw; not owned. Never drawn themselves: proxies take their
-/// geometry, up and scale. A template whose file was missing stays empty and its proxies draw
-/// nothing.
-struct TModelSet {
-    TFreeForm *SpiritModel = nullptr, *SpiritModelX = nullptr, *FoodModel = nullptr, *TreeModel = nullptr,
-              *BombModel = nullptr, *ShellModel = nullptr, *ExplosionModel = nullptr, *CrabModel = nullptr,
-              *HawkModel = nullptr, *GrazerModel = nullptr, *TrexModel = nullptr, *WeaponModel = nullptr;
-    TFreeForm *BirdFlap1 = nullptr, *BirdFlap2 = nullptr, *BirdFlap3 = nullptr, *BirdFlap4 = nullptr,
-              *BirdSit = nullptr, *BirdDead = nullptr;
+/// What the mirror chose for one thing where it draws from the world's generator (a ball's
+/// material, the turn of an apple, a tree or a bomb, a brick's colours or its "rock"), with the
+/// mirror's per-kind memory. A world file keeps one per mirror, so that opening it draws nothing.
+struct TAppearance {
+    int32_t Id = -1;  ///< the thing's id
+    int32_t State = 0;
+    float Roll = 0;
+    float Pitch = 0;
+    bool Coloured = false;  ///< Colour holds a brick's own colours
+    TBrickColour Colour{};
+    std::string Material;  ///< the library material, or ""
 };
 
 class TSceneMirror {
@@ -60,9 +62,9 @@ public:
     std::unique_ptr<TLightSource> Light;
     std::unique_ptr<TDummyCube> ModelCube;
     std::unique_ptr<TDummyCube> BirdModels;
-    /// The templates proxies are made of. At first the mirror's own empty ones; point them at the
-    /// loaded templates before the first mirror is made. Every entry must stay set.
-    TModelSet Models;
+    /// The templates proxies are made of, not owned: at first the mirror's own empty ones; point
+    /// it at the loaded templates (TAssets::Templates) before the first mirror is made.
+    TTemplates* Models = nullptr;
     /// The scene camera, the scene's camera from the start.
     std::unique_ptr<TCamera> GLCamera;
 
@@ -92,6 +94,14 @@ public:
     void UpdateMirrors();
     /// Destroys every mirror (the world must still exist) and clears CameraTarget.
     void ClearMirrors();
+    /// The appearance of every thing mirror, in the order the mirrors were made.
+    std::vector<TAppearance> Appearances() const;
+    /// Mirrors a world just opened without a draw from its generator: first the things the
+    /// appearances name, in their order and as they looked, then every other thing of Present
+    /// that is not waiting in Arrived (those are mirrored by the next MirrorNewThings, as they
+    /// would have been), plainly: a ball of football, no turn, bricks as the "Textured" box says
+    /// or in a colour of their id. The mirror list must be empty. Returns nothing; Arrived stays.
+    void MirrorOpenedWorld(AIThingList& things, const std::vector<TAppearance>& looks);
 
     /// The land's and the four walls' library materials.
     void SetLandMaterial(const std::string& name);
@@ -101,10 +111,11 @@ public:
     void PlaceCamera(const AIPosition& position);
 
 private:
-    TCrossover* CreateMirror(AIThingList& list, AIThing& thing);
+    /// With a look the mirror takes it instead of drawing.
+    TCrossover* CreateMirror(AIThingList& list, AIThing& thing, const TAppearance* look = nullptr);
     void UpdateMirror(TCrossover& mirror);
     void BuildStage();
     std::string NetMaterial(int32_t score, bool red) const;
 
-    std::vector<std::unique_ptr<TFreeForm>> OwnTemplates;
+    std::unique_ptr<TTemplates> OwnTemplates;
 };

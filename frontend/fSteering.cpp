@@ -1,7 +1,7 @@
 // The second bridge between the window and the world (the scene mirror is the first): the
 // steering units of one window (the keyboard, the camera, the toolbars and the Clear menu),
-// wired to the window's frame and progress steps and to the world through two small seams:
-//   TWindowControl   the world's view of who steers the user's bot, kept by the window
+// wired to the window's frame and progress steps, to the world through the window's one
+// AIUserControl and to the scene through one small seam:
 //   TWindowStage     the camera's view of the scene mirror
 //   TSteering        owns the units, filters the mouse and the wheel, lets go at shut-down
 //   PlugSteering     builds it into the window
@@ -13,34 +13,27 @@
 #include "frontend/fKeyboard.h"
 #include "frontend/fMirror.h"
 #include "frontend/fToolbar.h"
+#include "frontend/fWorldFile.h"
 #include "scene/SceneObject.h"
 #include "scene/SceneViewer.h"
 #include "world/cAIDynamicWorld.h"
 #include "world/cAIWorld.h"
+#include "world/cAIWorldFile.h"
 
 #include <QtCore/QEvent>
+#include <QtCore/QSignalBlocker>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QWheelEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QSlider>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QToolBar>
 
 namespace {
-
-// The window keeps its own hold on the user's bot and its BotControl; the errand squad is ours.
-class TWindowControl : public AIUserControl {
-public:
-    explicit TWindowControl(TfmEnvironment& window) : AIUserControl(*window.environment), Window(window) {}
-    AIQuestrel* UserBot() const override { return Window.UserBot(); }
-    void SetUserBot(AIQuestrel* bot) override { Window.SetUserBot(bot); }
-    bool BotControl() const override { return Window.BotControl; }
-    void SetBotControl(bool on) override { Window.BotControl = on; }
-
-private:
-    TfmEnvironment& Window;
-};
 
 class TWindowStage : public TCameraStage {
 public:
@@ -75,7 +68,7 @@ private:
 class TSteering : public QObject {
 public:
     explicit TSteering(TfmEnvironment& window)
-        : QObject(&window), Window(window), Control(window), Stage(window.Mirror()),
+        : QObject(&window), Window(window), Control(*window.UserControl), Stage(window.Mirror()),
           Camera(Stage, Control, *window.CameraPosition, *window.CameraGoal, *window.CameraFocus,
                  *window.FollowLink)
     {
@@ -109,6 +102,16 @@ public:
                 RunDynamicWorld(*Window.reality);
         };
         window.UpdateCamera = [this] { Camera.UpdateCamera(); };
+        window.FollowThing = [this](AIThing* thing) {
+            if (!thing || !thing->Crossover)
+                return;
+            Stage.SetCameraTarget(thing->Crossover);
+            Camera.CameraMode = TCameraMode::Follow;
+        };
+        window.WorldRestarted = [this](TCrossover* target, AIQuestrel* bot) {
+            Control.TakeFirstGlobalBot();
+            Camera.Restart(target, bot);
+        };
         window.PollKeyboard = [this] {
             TKeyboardTargets targets;
             targets.Camera = &Camera;
@@ -116,6 +119,11 @@ public:
             targets.KickReturn = [this] { Toolbars->KickReturnClick(); };
             ::PollKeyboard(Keys, targets);
         };
+
+        window.SaveSteering = [this](TWindowSide& side, AIWorldSide& world) { SaveSide(side, world); };
+        window.RestoreSteering = [this](const TWindowSide& side, const AIWorldSide& world) { RestoreSide(side, world); };
+        // An opened world brings its own links: the camera follows through the window's new one.
+        connect(&window, &TfmEnvironment::WorldReplaced, this, [this] { Camera.FollowLink = Window.FollowLink; });
 
         // Every mouse move over the view counts, with or without a button: the drag starts from
         // the last place seen.
@@ -152,6 +160,44 @@ protected:
     }
 
 private:
+    // What a world file keeps of the steering.
+    void SaveSide(TWindowSide& side, AIWorldSide& world) const {
+        side.CameraMode = Camera.CameraMode;
+        side.CameraLag = Camera.CameraLag;
+        side.FollowDistance = Camera.FollowDistance;
+        side.FollowHeight = Camera.FollowHeight;
+        side.ShoulderCam = Toolbars->cbShoulderCam->isChecked();
+        side.Textured = Toolbars->cbTextured->isChecked();
+        side.Football = Toolbars->cbFootball->isChecked();
+        side.CastleSize = Toolbars->udCastleSize->Position();
+        side.CastleHeight = Toolbars->udCastleHeight->Position();
+        side.Gravity = Toolbars->tbGravity->value();
+        world.Dynamic = Toolbars->DynamicWorld();
+    }
+
+    // Everything is put back as it was saved; nothing touches the world on the way (the gravity
+    // bar moves without setting the gravity, which came with the world).
+    void RestoreSide(const TWindowSide& side, const AIWorldSide& world) {
+        Camera.CameraMode = side.CameraMode;
+        Camera.CameraLag = side.CameraLag;
+        Camera.FollowDistance = side.FollowDistance;
+        Camera.FollowHeight = side.FollowHeight;
+        Toolbars->cbShoulderCam->setChecked(side.ShoulderCam);
+        Camera.ShoulderCam = side.ShoulderCam;
+        Toolbars->cbTextured->setChecked(side.Textured);
+        Window.Mirror().Textured = side.Textured;
+        Toolbars->cbFootball->setChecked(side.Football);
+        Toolbars->udCastleSize->SetPosition(side.CastleSize);
+        Toolbars->edCastleSize->setText(QString::number(Toolbars->udCastleSize->Position()));
+        Toolbars->udCastleHeight->SetPosition(side.CastleHeight);
+        Toolbars->edCastleHeight->setText(QString::number(Toolbars->udCastleHeight->Position()));
+        {
+            const QSignalBlocker quiet(Toolbars->tbGravity);
+            Toolbars->tbGravity->setValue(side.Gravity);
+        }
+        Toolbars->tbDynamicWorld->setChecked(world.Dynamic);
+    }
+
     static void PlaceToolbar(QWidget* panel, QToolBar* bar) {
         auto* layout = new QHBoxLayout(panel);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -159,7 +205,7 @@ private:
     }
 
     TfmEnvironment& Window;
-    TWindowControl Control;
+    AIUserControl& Control;  ///< the window's
     TWindowStage Stage;
     TCameraControl Camera;
     TKeyStates Keys;

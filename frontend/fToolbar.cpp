@@ -23,8 +23,7 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
-// ---------------------------------------------------------------------------------------------
-// 1. The up-down box
+// --- 1. The up-down box
 
 TUpDown::TUpDown(int minimum, int maximum, int position, QWidget* parent)
     : QWidget(parent), Min(minimum), Max(maximum), CurrentPosition(position)
@@ -45,14 +44,18 @@ TUpDown::TUpDown(int minimum, int maximum, int position, QWidget* parent)
     connect(DownButton, &QToolButton::clicked, this, [this] { Click(false); });
 }
 
+void TUpDown::SetPosition(int position)
+{
+    CurrentPosition = std::clamp(position, Min, Max);
+}
+
 void TUpDown::Click(bool up)
 {
     CurrentPosition = std::clamp(CurrentPosition + (up ? 1 : -1), Min, Max);
     emit Clicked(CurrentPosition);
 }
 
-// ---------------------------------------------------------------------------------------------
-// 2. The upper toolbar
+// --- 2. The upper toolbar
 
 namespace {
 
@@ -109,14 +112,15 @@ void TToolbars::CreateUpperToolbar()
     UpperToolbar->setObjectName(QStringLiteral("UpperToolbar"));
     UpperToolbar->setMovable(false);
     UpperToolbar->setIconSize(QSize(16, 16));
-    AIThingList& things = *Hooks.Reality->Environment->ThingList;
+    // The buttons look the world up when clicked: an opened world file brings its own.
     AIUserControl& control = *Hooks.Control;
     QToolBar* bar = UpperToolbar;
 
     tbDynamicWorld = AddButton(bar, "tbDynamicWorld", 63, "Dynamic World", true, nullptr);
     tbDynamicWorld->setCheckable(true);
     tbCube = AddButton(bar, "tbCube", 10, "Brick", true, [this] { PlaceKind(tkBrick); });
-    tbStructure = AddButton(bar, "tbStructure", 26, "Structure", true, [&things] { PlaceBrickHeap(things); });
+    tbStructure = AddButton(bar, "tbStructure", 26, "Structure", true,
+                            [this] { PlaceBrickHeap(*Hooks.Reality->Environment->ThingList); });
     tbNewBall = AddButton(bar, "tbNewBall", 74, "New Ball", true, [this] { NewBallClick(); });
     tbControlBot = AddButton(bar, "tbControlBot", 45, "New Control Bot", true, [this] { ControlBotClick(); });
     tbApple = AddButton(bar, "tbApple", 9, "Apple", true, [this] { PlaceKind(tkApple); });
@@ -169,9 +173,9 @@ void TToolbars::CreateUpperToolbar()
     tbGravity->setTickInterval(1);
     tbGravity->setFixedWidth(150);
     // Connected after the start value is set: gravity keeps its own start until the first move.
-    AIEnvironment& environment = *Hooks.Reality->Environment;
-    connect(tbGravity, &QSlider::valueChanged, this, [this, &environment](int position) {
-        SetGravityFromControl(environment, position);
+    // The environment is looked up at each move: an opened world file brings its own.
+    connect(tbGravity, &QSlider::valueChanged, this, [this](int position) {
+        SetGravityFromControl(*Hooks.Reality->Environment, position);
         Hooks.FocusView();
     });
     // A click on the handle that moves nothing still hands the keys back to the view, or the
@@ -180,8 +184,7 @@ void TToolbars::CreateUpperToolbar()
     bar->addWidget(tbGravity);
 }
 
-// ---------------------------------------------------------------------------------------------
-// 3. The lower toolbar
+// --- 3. The lower toolbar
 
 void TToolbars::CreateLowerToolbar()
 {
@@ -241,8 +244,7 @@ void TToolbars::CreateLowerToolbar()
     bar->addWidget(cbFootball);
 }
 
-// ---------------------------------------------------------------------------------------------
-// 4. The Clear menu
+// --- 4. The Clear menu
 
 void TToolbars::CreateClearMenu()
 {
@@ -257,8 +259,7 @@ void TToolbars::CreateClearMenu()
     miClearBoxes->setObjectName(QStringLiteral("Boxes1"));
 }
 
-// ---------------------------------------------------------------------------------------------
-// 5. The click handlers
+// --- 5. The click handlers
 
 bool TToolbars::DynamicWorld() const
 {

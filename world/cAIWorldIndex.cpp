@@ -76,7 +76,7 @@ bool Listable(int32_t kind) { return kind >= 0 && kind < KindSlots; }
 
 }  // namespace
 
-// ---------------------------------------------------------------- set-up and filing
+// --- set-up and filing
 
 AIWorldIndex::AIWorldIndex(AIThingReferenceList& present, AIThingReferenceList& solids)
     : Present(&present), Solids(&solids) {
@@ -262,7 +262,7 @@ void AIWorldIndex::Unfile(int32_t rec) {
     Mark(rec);
 }
 
-// ------------------------------------------------------------ notices from lists and positions
+// --- notices from lists and positions
 
 void AIWorldIndex::Added(const AIThingReferenceList& list, AIThing* thing) {
     if (Off) return;
@@ -463,7 +463,7 @@ void AIWorldIndex::Rebuild() {
     for (int32_t i = 0; i < Solids->Count() && !Off; ++i) Added(*Solids, Solids->Thing(i));
 }
 
-// ------------------------------------------------------------------ searches of Present
+// --- searches of Present
 
 int32_t AIWorldIndex::CountKind(int32_t kind) const {
     return Listable(kind) ? static_cast<int32_t>(KindList(kind).size()) : 0;
@@ -679,7 +679,7 @@ void AIWorldIndex::HurtWithin(const AIPosition& p, int32_t amount, float radius)
     }
 }
 
-// ------------------------------------------------------------------ box tests against Solids
+// --- box tests against Solids
 
 void AIWorldIndex::GatherSolids(double x0, double y0, double x1, double y1, std::vector<Entry>& out) {
     out.clear();

@@ -2,7 +2,8 @@
 //
 // Index: options (the table, parsers) - the command file - scenario setup - the run - main.
 // To add an option: add its field to Options, a row to OptionTable (its last field is the line
-// --help shows), and, when it places something, a step to SetUpScenario.
+// --help shows), and, when it places something, a step to SetUpScenario. An option whose value
+// is "N" can be swept by a batch (batch.h) and is named in the line's "settings" when given.
 
 #include <algorithm>
 #include <cerrno>
@@ -31,10 +32,13 @@
 #include "world/cAIInspect.h"
 #include "world/cAISeries.h"
 #include "world/cAIWorld.h"
+#include "world/cAIWorldFile.h"
+
+#include "batch.h"
 
 namespace {
 
-// -------------------------------------------------------------------- options
+// --- options
 
 struct Shape {
     int32_t Levels = 0;
@@ -73,8 +77,16 @@ struct Options {
     std::string SeriesFile;
     int64_t Every = 1;
     int64_t InspectId = -1;
+    int32_t Gravity = -1;  ///< the gravity bar's position; -1 leaves the world's own gravity
+    /// The numeric options given, by their row in the table, as the line names them.
+    std::map<size_t, std::string> Settings;
+    BatchRequest Batch;
     bool Help = false;
     bool Version = false;
+    std::string LoadFile;
+    std::string SaveFile;
+    std::string DigestsFile;
+    bool MirrorDraws = false;
 };
 
 // Decimal digits only: no sign, no blanks, nothing after them.
@@ -226,9 +238,81 @@ const OptionSpec OptionTable[] = {
          return true;
      },
      "add the fields of the thing with that id, after every tick it is in the world, to the line"},
+    {"--load", "FILE",
+     [](const char* v, Options& o) {
+         o.LoadFile = v;
+         return !o.LoadFile.empty();
+     },
+     "start from the world file instead of building one (the options that place things add to it)"},
+    {"--save", "FILE",
+     [](const char* v, Options& o) {
+         o.SaveFile = v;
+         return !o.SaveFile.empty();
+     },
+     "write the world file after the run"},
+    {"--digests", "FILE",
+     [](const char* v, Options& o) {
+         o.DigestsFile = v;
+         return !o.DigestsFile.empty();
+     },
+     "write the world's digest after every tick, one 'TICK DIGEST' line a tick"},
+    {"--mirror-draws", nullptr, [](const char*, Options& o) { return o.MirrorDraws = true; },
+     "make the draws the window's mirror makes for new things (its Textured box ticked), so that a world the window runs runs the same here"},
+    // The window's gravity bar: 0 (none) to 100 (strongest); left out, the world keeps its own.
+    {"--gravity", "N", [](const char* v, Options& o) { return ParseCount(v, o.Gravity) && o.Gravity <= 100; },
+     "gravity as the window's gravity bar sets it: 0 (none) to 100 (strongest)"},
+    // A batch: these options are the batch's own and are not handed to its runs.
+    {"--seeds", "A-B|S1,S2,...",
+     [](const char* v, Options& o) {
+         o.Batch.Seeds = v;
+         return o.Batch.SeedsGiven = true;
+     },
+     "a batch: run the world once for each seed (A-B, a list, or both), one line each, in seed order"},
+    {"--sweep", "NAME=V1,V2,...",
+     [](const char* v, Options& o) {
+         o.Batch.Sweeps.emplace_back(v);
+         return true;
+     },
+     "a batch: run each seed with each value of the numeric option NAME (repeatable: every combination)"},
+    {"--jobs", "N",
+     [](const char* v, Options& o) {
+         uint64_t n;
+         if (!ParseUnsigned(v, 4096, n) || n == 0) return false;
+         o.Batch.Jobs = static_cast<int32_t>(n);
+         return true;
+     },
+     "a batch's runs at once, each in its own process (as many as the cores)"},
+    {"--series-dir", "DIR",
+     [](const char* v, Options& o) {
+         o.Batch.SeriesDir = v;
+         return !o.Batch.SeriesDir.empty();
+     },
+     "a batch writes each run's series into DIR, named by its seed and settings"},
+    {"--summary", "FILE",
+     [](const char* v, Options& o) {
+         o.Batch.SummaryFile = v;
+         return !o.Batch.SummaryFile.empty();
+     },
+     "a batch writes a CSV row per run: settings, seed, final counts, scores, made and gone"},
+    {"--yes", nullptr, [](const char*, Options& o) { return o.Batch.Yes = true; },
+     "a batch may have more than 100,000 runs"},
     {"--help", nullptr, [](const char*, Options& o) { return o.Help = true; }, "print these lines and end"},
     {"--version", nullptr, [](const char*, Options& o) { return o.Version = true; }, "print the version and end"},
 };
+
+// Options of the batch itself, as opposed to those of each run.
+bool IsBatchOption(const char* name) {
+    for (const char* batch : {"--seeds", "--sweep", "--jobs", "--series-dir", "--summary", "--yes"})
+        if (std::strcmp(name, batch) == 0) return true;
+    return false;
+}
+
+// Numeric options the line names when given: the seed and the ticks have their own fields, and
+// --jobs is the batch's.
+bool IsSetting(const OptionSpec& spec) {
+    return spec.Value && std::strcmp(spec.Value, "N") == 0 && std::strcmp(spec.Name, "--seed") != 0 &&
+           std::strcmp(spec.Name, "--ticks") != 0 && !IsBatchOption(spec.Name);
+}
 
 // Every row of the table, so an option added there shows here too.
 std::string HelpText() {
@@ -264,17 +348,25 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             value = argv[++i];
         }
         if (!found->Parse(value, options)) return false;
+        if (IsSetting(*found)) {
+            uint64_t number = 0;
+            ParseUnsigned(value, UINT64_MAX, number);
+            options.Settings[static_cast<size_t>(found - OptionTable)] = std::to_string(number);
+        }
         // What comes after these is not read: they answer alone.
         if (options.Help || options.Version) return true;
     }
     // The castles rebuilt now and then take a whole brick size, as the window's box gives it.
     const Shape& castle = options.Castle;
     if (options.CastleEvery > 0 && castle.Given && castle.Size != std::floor(castle.Size)) return false;
-    // Words and bombs need a bot to go to.
-    return (options.CommandsFile.empty() && options.BombEvery == 0) || options.Bot;
+    // A loaded world goes on with the generator where it stopped: no seed, and no full world,
+    // which would seed it again.
+    if (!options.LoadFile.empty() && (options.SeedGiven || options.Full)) return false;
+    // Words and bombs need a bot to go to; a loaded world may bring its own.
+    return (options.CommandsFile.empty() && options.BombEvery == 0) || options.Bot || !options.LoadFile.empty();
 }
 
-// ------------------------------------------------------------ the command file
+// --- the command file
 
 // One line per tick: the words written into the bot's slots before that tick, e.g.
 // "MOVE TURNLEFT KICK". A blank line is a tick without words. "40* MOVE" stands for 40 such
@@ -490,7 +582,7 @@ private:
     int ReadErrno = 0;
 };
 
-// ------------------------------------------------------------- scenario setup
+// --- scenario setup
 
 // Builders are dropped at this spot, as the window does when there is no bot to follow.
 constexpr float OriginX = -20;
@@ -525,9 +617,9 @@ void PlaceBombCluster(AIThingList& list, int32_t count) {
     }
 }
 
-// Returns the user's bot when --bot asked for one (null when the world refused it).
-AIQuestrel* SetUpScenario(AIEnvironment& env, const Options& o) {
-    AIQuestrel* bot = o.Bot ? MakeUserBot(*env.ThingList) : nullptr;
+// Returns the user's bot when one was asked for (null when the world refused it).
+AIQuestrel* SetUpScenario(AIEnvironment& env, const Options& o, bool makeBot) {
+    AIQuestrel* bot = makeBot ? MakeUserBot(*env.ThingList) : nullptr;
     // The window's start-up world: its user's bot, and a ball at the camera's first goal.
     if (o.Startup) {
         AIPosition cameraGoal(nullptr);
@@ -550,11 +642,12 @@ AIQuestrel* SetUpScenario(AIEnvironment& env, const Options& o) {
     return bot;
 }
 
-// -------------------------------------------------------------------- the run
+// --- the run
 
 // What the run made and heard, gathered from the new things of every frame.
 struct RunLog {
     std::map<ThingKind, int64_t> Made;
+    std::map<ThingKind, int64_t> Gone;
     std::map<int32_t, int64_t> Sounds;
     std::string Goals;  // JSON objects: the tick and where the balls are right after the goal
     int64_t Jumps = 0;
@@ -660,6 +753,7 @@ void Frame(AIReality& reality, AIQuestrel* bot, const CommandScript* words, RunL
     }
     AIThingList& things = *reality.Environment->ThingList;
     LogArrivals(things, reality.TickCount, log);
+    for (int32_t i = 0; i < things.Departed->Count(); ++i) log.Gone[things.Departed->Thing(i)->Kind] += 1;
     // The recorder counts the things that went in Departed, so it looks before they are freed.
     if (log.Series) log.Series->Observe(things, reality.TickCount);
     if (log.InspectId >= 0) InspectAfterTick(things, reality.TickCount, log);
@@ -683,7 +777,9 @@ std::string TallyJson(const std::map<Key, int64_t>& tally, std::string (*name)(K
 
 // Everything the run adds to the line beyond the counts, the scores and the digest.
 std::string RunJson(const RunLog& log, AIQuestrel* bot) {
-    std::string json = ",\"made\":" + TallyJson<ThingKind>(log.Made, [](ThingKind k) { return std::string(KindName(k)); }) +
+    const auto kindName = [](ThingKind k) { return std::string(KindName(k)); };
+    std::string json = ",\"made\":" + TallyJson<ThingKind>(log.Made, kindName) +
+                       ",\"gone\":" + TallyJson<ThingKind>(log.Gone, kindName) +
                        ",\"sounds\":" + TallyJson<int32_t>(log.Sounds, [](int32_t s) { return std::to_string(s); }) +
                        ",\"goals\":[" + log.Goals + "]";
     if (bot) {
@@ -742,8 +838,11 @@ int64_t HeapInUseKb() {
 // castle is dropped beside the user's bot), "Bomb", and "New Questrel" until the squads have as
 // many bots as --questrels asked for, so that the match goes on. A user's bot that has gone is
 // replaced as "New Control Bot" replaces it.
-void PeriodicEvents(const Options& o, int64_t t, AIReality& reality, AIUserControl& control, AILink& botLink,
+void PeriodicEvents(const Options& o, AIReality& reality, AIUserControl& control, AILink& botLink,
                     const std::function<void()>& frameStep) {
+    // Counted in the world's ticks, so that a run split by a world file presses them when the
+    // whole run would.
+    const int64_t t = static_cast<int64_t>(reality.TickCount) + 1;
     if (o.CastleEvery > 0 && t % o.CastleEvery == 0) {
         const int32_t levels = o.Castle.Given ? o.Castle.Levels : 3;
         const int32_t size = o.Castle.Given ? static_cast<int32_t>(o.Castle.Size) : 3;
@@ -769,11 +868,27 @@ void PeriodicEvents(const Options& o, int64_t t, AIReality& reality, AIUserContr
 
 int Run(const Options& o) {
     auto reality = std::make_unique<AIReality>();
-    // The plain scans give the very same run; they are the reference and the slow way.
-    reality->SetLinearScans(o.Linear);
+    AIWorldSide loaded;
+    std::string windowSide;  // what the window keeps after the world, handed on untouched
     uint64_t seed = o.SeedGiven ? o.Seed
                                 : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
-    SeedRandom(seed);
+    if (!o.LoadFile.empty()) {
+        std::string text, reason;
+        AIWorldRead read;
+        if (!ReadTextFile(o.LoadFile, text, reason) || !ReadWorld(text, read, reason)) {
+            std::fprintf(stderr, "questrel-sim: %s%s\n", reason.rfind(o.LoadFile, 0) == 0 ? "" : (o.LoadFile + ": ").c_str(),
+                         reason.c_str());
+            return 2;
+        }
+        ReplaceWorld(*reality, read);
+        loaded = read.Side;
+        windowSide = std::move(read.Rest);
+        seed = 0;
+    } else {
+        SeedRandom(seed);
+    }
+    // The plain scans give the very same run; they are the reference and the slow way.
+    reality->SetLinearScans(o.Linear);
     CommandScript script;
     const bool scripted = !o.CommandsFile.empty();
     std::string error;
@@ -784,7 +899,8 @@ int Run(const Options& o) {
     // The full world comes first, from the run's seed; the other options add to it where the
     // limits leave room.
     if (o.Full) BuildFullWorld(*reality, seed);
-    AIQuestrel* userBot = SetUpScenario(*reality->Environment, o);
+    AIQuestrel* userBot = SetUpScenario(*reality->Environment, o, o.Bot && !loaded.UserBot);
+    if (loaded.UserBot) userBot = loaded.UserBot;
     // The bot may leave the world (eaten, blown up and decayed): it is followed through a link.
     AILink* botLink = reality->Environment->Links->NewLink();
     botLink->LinkTo(userBot);
@@ -792,7 +908,9 @@ int Run(const Options& o) {
     RunLog log;
     AIUserControl control(*reality->Environment);
     control.SetUserBot(userBot);
-    control.SetBotControl(userBot != nullptr);
+    control.SetBotControl(o.LoadFile.empty() || userBot != loaded.UserBot ? userBot != nullptr : loaded.BotControl);
+    if (loaded.GlobalBot) control.SetGlobalBot(loaded.GlobalBot);
+    const bool dynamic = o.Dynamic || loaded.Dynamic;
     const std::function<void()> frameStep = [&] { Frame(*reality, currentBot(), nullptr, log); };
     std::unique_ptr<AISeriesRecorder> series;
     if (!o.SeriesFile.empty()) {
@@ -800,9 +918,11 @@ int Run(const Options& o) {
         series->Start(*reality->Environment->ThingList, reality->TickCount);
         log.Series = series.get();
     }
-    log.MirrorDraws = o.Startup;
+    log.MirrorDraws = o.Startup || o.MirrorDraws;
     log.InspectId = o.InspectId;
     if (o.InspectId >= 0) InspectAfterTick(*reality->Environment->ThingList, reality->TickCount, log);
+    // As the window does when its gravity bar is moved before the first tick.
+    if (o.Gravity >= 0) SetGravityFromControl(*reality->Environment, o.Gravity);
     std::string rss, heap;
 
     if (o.Check) {
@@ -812,17 +932,24 @@ int Run(const Options& o) {
             return 1;
         }
     }
+    // One line per tick, "TICK DIGEST", for comparing runs tick for tick.
+    std::string digests;
     auto start = std::chrono::steady_clock::now();
     for (int64_t t = 1; t <= o.Ticks; ++t) {
         // The window's "Dynamic World" button: the populations are topped up before each tick.
-        if (o.Dynamic) RunDynamicWorld(*reality);
-        PeriodicEvents(o, t, *reality, control, *botLink, frameStep);
+        if (dynamic) RunDynamicWorld(*reality);
+        PeriodicEvents(o, *reality, control, *botLink, frameStep);
         // The file was whole when checked; it may have changed since.
         if (scripted && !script.Step(error)) {
             std::fprintf(stderr, "questrel-sim: %s\n", error.c_str());
             return 2;
         }
         Frame(*reality, currentBot(), scripted ? &script : nullptr, log);
+        if (!o.DigestsFile.empty()) {
+            char entry[48];
+            std::snprintf(entry, sizeof entry, "%" PRId32 " %016" PRIx64 "\n", reality->TickCount, WorldHash());
+            digests += entry;
+        }
         if (std::find(o.RssAt.begin(), o.RssAt.end(), t) != o.RssAt.end()) {
             const std::string at = (rss.empty() ? "\"" : ",\"") + std::to_string(t) + "\":";
             rss += at + std::to_string(PeakResidentKb());
@@ -844,13 +971,66 @@ int Run(const Options& o) {
         }
     }
 
+    if (!o.DigestsFile.empty()) {
+        std::string reason;
+        if (!WriteTextFile(o.DigestsFile, digests, reason)) {
+            std::fprintf(stderr, "questrel-sim: %s\n", reason.c_str());
+            return 2;
+        }
+    }
+    if (!o.SaveFile.empty()) {
+        AIWorldSide side;
+        side.UserBot = currentBot();
+        side.GlobalBot = control.GlobalBot();
+        side.BotControl = control.BotControl();
+        side.Dynamic = dynamic;
+        std::string reason;
+        if (!WriteTextFile(o.SaveFile, WorldText(*reality, side) + windowSide, reason)) {
+            std::fprintf(stderr, "questrel-sim: %s\n", reason.c_str());
+            return 2;
+        }
+    }
+
+    // The numeric options given, so that a line of a batch says which run it is.
+    std::string settings;
+    for (const auto& [row, value] : o.Settings)
+        settings += (settings.empty() ? ",\"settings\":{\"" : ",\"") + std::string(OptionTable[row].Name + 2) + "\":" + value;
+    if (!settings.empty()) settings += "}";
     // The line ends with the digest and the timing, whatever else the run reports before them.
     std::printf("{\"seed\":%" PRIu64 ",\"ticks\":%" PRId64 ",\"tick_count\":%" PRId32 ",\"counts\":%s,\"scores\":%s%s,\"hash\":\"%016" PRIx64
                 "\",\"ms_per_tick\":%.4f}\n",
                 seed, o.Ticks, reality->TickCount, CountsJson(*reality->Environment->ThingList).c_str(),
-                ScoresJson(*reality->Environment->ThingList).c_str(), (RunJson(log, currentBot()) + InspectJson(log) + (rss.empty() ? "" : ",\"peak_rss_kb\":{" + rss + "},\"heap_kb\":{" + heap + "}")).c_str(), WorldHash(),
+                ScoresJson(*reality->Environment->ThingList).c_str(), (RunJson(log, currentBot()) + InspectJson(log) + (rss.empty() ? "" : ",\"peak_rss_kb\":{" + rss + "},\"heap_kb\":{" + heap + "}") + settings).c_str(), WorldHash(),
                 o.Ticks > 0 ? ms / static_cast<double>(o.Ticks) : 0.0);
     return 0;
+}
+
+// A value a batch may sweep NAME over: the option's own parser decides, and the value is given
+// back as the run's line names it.
+bool SweepValue(const std::string& name, const std::string& value, std::string& canonical, std::string& error) {
+    const OptionSpec* row = nullptr;
+    for (const OptionSpec& spec : OptionTable)
+        if (("--" + name) == spec.Name) row = &spec;
+    if (!row) {
+        error = "'" + name + "' is no option";
+    } else if (name == "seed") {
+        error = "seeds are given with --seeds";
+    } else if (!IsSetting(*row) && name != "ticks") {
+        error = "--" + name + " takes no number";
+    } else {
+        Options scratch;
+        uint64_t number = 0;
+        if (row->Parse(value.c_str(), scratch) && ParseUnsigned(value.c_str(), UINT64_MAX, number)) {
+            canonical = std::to_string(number);
+            return true;
+        }
+        error = "'" + value + "' is not a value of --" + name;
+    }
+    std::string names;
+    for (const OptionSpec& spec : OptionTable)
+        if (IsSetting(spec) || std::strcmp(spec.Name, "--ticks") == 0) names += std::string(names.empty() ? "" : ", ") + (spec.Name + 2);
+    if (!row || name == "seed" || (!IsSetting(*row) && name != "ticks")) error += " (numeric options: " + names + ")";
+    return false;
 }
 
 }  // namespace
@@ -869,5 +1049,43 @@ int main(int argc, char** argv) {
         std::printf("questrel-sim %s\n", QUESTREL_VERSION);
         return 0;
     }
-    return Run(options);
+    BatchRequest& batch = options.Batch;
+    const bool isBatch = batch.SeedsGiven || !batch.Sweeps.empty();
+    if (!isBatch) {
+        if (batch.Jobs > 0 || !batch.SeriesDir.empty() || !batch.SummaryFile.empty() || batch.Yes) {
+            std::fprintf(stderr, "questrel-sim: --jobs, --series-dir, --summary and --yes belong to a batch (--seeds or --sweep)\n");
+            return 2;
+        }
+        return Run(options);
+    }
+    if (!options.SeriesFile.empty()) {
+        std::fprintf(stderr, "questrel-sim: --series names one file; a batch writes each run's series into --series-dir DIR\n");
+        return 2;
+    }
+    if (!options.SaveFile.empty() || !options.DigestsFile.empty()) {
+        std::fprintf(stderr, "questrel-sim: --save and --digests name one file each, which the runs of a batch would write over\n");
+        return 2;
+    }
+    // A loaded world goes on with its own generator: its runs take no seed.
+    batch.Loaded = !options.LoadFile.empty();
+    if (batch.Loaded && batch.SeedsGiven) {
+        std::fprintf(stderr, "questrel-sim: a loaded world goes on from where it was saved; sweep its settings without --seeds\n");
+        return 2;
+    }
+    // Each run gets the options of a single run as they were given; the batch adds its seed and
+    // its settings after them, and the last of an option given twice counts.
+    for (int i = 1; i < argc; ++i) {
+        const OptionSpec* found = nullptr;
+        for (const OptionSpec& spec : OptionTable)
+            if (std::strcmp(argv[i], spec.Name) == 0) found = &spec;
+        const bool own = IsBatchOption(argv[i]);
+        if (!own) batch.RunArgs.emplace_back(argv[i]);
+        if (found->Value && !own) batch.RunArgs.emplace_back(argv[i + 1]);
+        if (found->Value) ++i;
+    }
+    batch.Program = argv[0];
+    // Without --seeds every run takes the one seed: --seed's, or the clock's, taken once.
+    batch.Seed = options.SeedGiven ? options.Seed
+                                   : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    return RunBatch(batch, SweepValue);
 }
