@@ -38,6 +38,14 @@ TPrompts TPrompts::Defaults()
         return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
                                                                                         : QString();
     };
+    p.OpenWorldName = [](QWidget* parent, const QString& start) {
+        return QFileDialog::getOpenFileName(parent, QStringLiteral("Open World"), start,
+                                            QStringLiteral("Questrel worlds (*.qworld);;All files (*)"));
+    };
+    p.SaveWorldName = [](QWidget* parent, const QString& start) {
+        return QFileDialog::getSaveFileName(parent, QStringLiteral("Save World"), start,
+                                            QStringLiteral("Questrel worlds (*.qworld)"));
+    };
     p.AskText = [](QWidget* parent, const QString& label, QString& text) {
         bool ok = false;
         const QString answer = QInputDialog::getText(parent, QGuiApplication::applicationDisplayName(), label,
