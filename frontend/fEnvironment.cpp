@@ -8,6 +8,7 @@
 #include "frontend/fEnvironment.h"
 
 #include "frontend/fAssets.h"
+#include "frontend/fLooking.h"
 #include "frontend/fMirror.h"
 #include "frontend/fPhotograph.h"
 #include "frontend/fSteering.h"
@@ -34,11 +35,11 @@
 #include <QtCore/QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 
-// ---------------------------------------------------------------------------------------------
-// 1. Building the window
+// --- 1. Building the window
 
 TfmEnvironment::TfmEnvironment(QWidget* parent) : QMainWindow(parent)
 {
@@ -55,6 +56,7 @@ TfmEnvironment::TfmEnvironment(QWidget* parent) : QMainWindow(parent)
     PlugSteering(*this);  // adds the Clear menu after File and View
     CreateHelpMenu();
     PlugPhotograph(*this);
+    PlugLooking(*this);
 }
 
 namespace {
@@ -268,8 +270,7 @@ void TfmEnvironment::CreateClock()
             [this] { QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority); });
 }
 
-// ---------------------------------------------------------------------------------------------
-// 2. Start-up
+// --- 2. Start-up
 
 void TfmEnvironment::LoadAssets()
 {
@@ -306,6 +307,9 @@ void TfmEnvironment::StartWorld()
 
     reality = std::make_unique<AIReality>();
     environment = reality->Environment.get();
+    // The clock's seed, kept so that the run can be repeated from it.
+    Seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    SeedRandom(Seed);
 
     CameraPosition = std::make_unique<AIPosition>(nullptr);
     CameraGoal = std::make_unique<AIPosition>(nullptr);
@@ -343,20 +347,23 @@ AIQuestrel* TfmEnvironment::UserBot() const
     return UserControl ? UserControl->UserBot() : nullptr;
 }
 
-// ---------------------------------------------------------------------------------------------
-// 3. The frame step and the progress step
+// --- 3. The frame step and the progress step
 
 void TfmEnvironment::FrameStep()
 {
     if (DynamicWorldStep)
         DynamicWorldStep();
     reality->Tick();
+    if (TickObserved)
+        TickObserved();
     SceneMirror->RemoveDeadMirrors(*environment->ThingList);
     // The world's half of its frame's end, split around the mirror: the departed are freed
     // once their mirrors are gone, Arrived is emptied by the mirroring that reads it.
     environment->ThingList->PurgeDeparted();
     SceneMirror->MirrorNewThings(*environment->ThingList);
     SceneMirror->UpdateMirrors();
+    if (MirrorsUpdated)
+        MirrorsUpdated();
     if (UpdateCamera)
         UpdateCamera();
     InFrameStep = true;
@@ -407,8 +414,7 @@ void TfmEnvironment::RealityClockTimer()
     FrameStep();
 }
 
-// ---------------------------------------------------------------------------------------------
-// 4. The clock
+// --- 4. The clock
 
 void TfmEnvironment::UpdateClockControls()
 {
@@ -536,8 +542,7 @@ void TfmEnvironment::closeEvent(QCloseEvent* event)
     QMainWindow::closeEvent(event);
 }
 
-// ---------------------------------------------------------------------------------------------
-// 5. Shut-down
+// --- 5. Shut-down
 
 TfmEnvironment::~TfmEnvironment()
 {

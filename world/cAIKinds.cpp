@@ -1,4 +1,5 @@
-// Index: kind names and limits - the factory - the clearance climb - the squads' plans.
+// Index: kind names and limits - the blank objects - the factory - the clearance climb - the
+// squads' plans.
 // Everything that knows every kind of thing lives here; adding a kind is its class and one
 // row in each table and switch below.
 
@@ -33,7 +34,7 @@ const char* const KindNames[] = {"ball",  "questrelbot", "apple",     "bird",  "
 const int32_t KindLimits[] = {32, 16, 64, 256, 12, 0, 4, 128, 256, 32, 64, 4, 32, 8, 64, 8, 64, 16};
 }  // namespace
 
-// ------------------------------------------------------------ names and limits
+// --- names and limits
 
 bool HasFactory(ThingKind kind) { return kind >= 0 && kind <= tkLastKind && kind != 5; }
 
@@ -41,7 +42,35 @@ const char* KindName(ThingKind kind) { return HasFactory(kind) ? KindNames[kind]
 
 int32_t KindLimit(ThingKind kind) { return kind >= 0 && kind <= tkLastKind ? KindLimits[kind] : 0; }
 
-// ----------------------------------------------------------------- the factory
+// --- the blank objects
+
+AIThing* MakeBlankThing(ThingKind kind, AIThingList* list) {
+    AIThing* thing = nullptr;
+    switch (kind) {
+    case tkBall: thing = new AIBall(list); break;
+    case tkQuestrelBot: thing = new AIQuestrel(list); break;
+    case tkApple: thing = new AIFruit(list); break;
+    case tkBird: thing = new AIBird(list); break;
+    case tkFlock: thing = new AIFlock(list); break;
+    case tkGlobalBot: thing = new AIGlobalBot(list); break;
+    case tkAppleTree: thing = new AITree(list); break;
+    case tkBrick: thing = new AIBrick(list); break;
+    case tkExplosion: thing = new AIExplosion(list); break;
+    case tkBomb: thing = new AIBomb(list); break;
+    case tkNet: thing = new AINet(list); break;
+    case tkCrab: thing = new AICrab(list); break;
+    case tkHawk: thing = new AIHawk(list); break;
+    case tkGrazer: thing = new AIGrazer(list); break;
+    case tkTrex: thing = new AITrex(list); break;
+    case tkVibe: thing = new AIVibe(list); break;
+    case tkWeapon: thing = new AIWeapon(list); break;
+    default: return nullptr;
+    }
+    thing->Kind = kind;
+    return thing;
+}
+
+// --- the factory
 
 // Each factory draws its random start values in the order written: X before Y before H.
 AIThing* AIThingList::Construct(ThingKind kind) {
@@ -196,7 +225,7 @@ AIThing* AIThingList::Construct(ThingKind kind) {
     return thing;
 }
 
-// ------------------------------------------------------------ the clearance climb
+// --- the clearance climb
 
 // A new brick climbs by 2 while it overlaps a solid or has a brick near it, so that it is
 // dropped onto what stands there. At the ceiling it can climb no more and stays.
@@ -210,7 +239,7 @@ void AIThingList::ClimbClear(AIThing* brick) {
     }
 }
 
-// ------------------------------------------------------------ the squads' plans
+// --- the squads' plans
 
 void AIThingList::AbandonSquadPlans() {
     for (int32_t i = 0; i < Count(); ++i) {
