@@ -79,8 +79,7 @@ void SetText(QLabel* label, const QString& text)
 
 } // namespace
 
-// ---------------------------------------------------------------------------------------------
-// 1. Making
+// --- 1. Making
 
 TLooking::TLooking(TfmEnvironment& window)
     : QObject(&window), Window(window), Recorder(std::make_unique<AISeriesRecorder>(1))
@@ -354,8 +353,7 @@ void TLooking::BuildMarker()
     MarkerHead->Visible = MarkerStalk->Visible = false;
 }
 
-// ---------------------------------------------------------------------------------------------
-// 2. The selection
+// --- 2. The selection
 
 AIThing* TLooking::SelectedThing() const
 {
@@ -455,8 +453,7 @@ void TLooking::FrameShown()
     RefreshInspector();
 }
 
-// ---------------------------------------------------------------------------------------------
-// 3. The inspector
+// --- 3. The inspector
 
 QLabel* TLooking::Value(const QString& caption) const
 {
@@ -550,8 +547,7 @@ void TLooking::ShowReport()
     SetText(lstPlan, html);
 }
 
-// ---------------------------------------------------------------------------------------------
-// 4. The plots and the export
+// --- 4. The plots and the export
 
 void TLooking::RefreshPlots()
 {
@@ -616,8 +612,7 @@ void TLooking::ExportSeriesClick()
         Prompts().Warning(&Window, error);
 }
 
-// ---------------------------------------------------------------------------------------------
-// 5. A new world
+// --- 5. A new world
 
 void TLooking::NewWorldClick()
 {
