@@ -13,14 +13,20 @@
 #include "scene/SceneViewer.h"
 
 #include <QtCore/QCommandLineParser>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTimer>
+#include <QtGui/QIcon>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "world/cAIWorld.h"
 
@@ -102,6 +108,48 @@ void SnapshotAfter(TfmEnvironment& window, const QString& file, int64_t ticks)
     watch->start(20);
 }
 
+/// While the application connects to the display, Qt's messages are held back: when it cannot
+/// connect, Qt ends the program with a fatal message that blames its platform plugin, and the
+/// user gets one line that says what went wrong instead. Once connected, the held messages are
+/// passed on as they came.
+class TDisplayGuard {
+public:
+    TDisplayGuard() { Previous = qInstallMessageHandler(&TDisplayGuard::Hold); }
+    ~TDisplayGuard()
+    {
+        qInstallMessageHandler(Previous);
+        for (const auto& [type, text] : Held)
+            Previous(type, QMessageLogContext(), text);
+    }
+
+private:
+    static void Hold(QtMsgType type, const QMessageLogContext&, const QString& text)
+    {
+        if (type != QtFatalMsg) {
+            Held.emplace_back(type, text);
+            return;
+        }
+        const char* display = std::getenv("DISPLAY");
+        if (display)
+            std::fprintf(stderr, "questrel: cannot open the display (DISPLAY=\"%s\")\n", display);
+        else
+            std::fprintf(stderr, "questrel: cannot open the display (DISPLAY is not set)\n");
+        std::fflush(stderr);
+        // Nothing is built yet that needs taking down, and the half-made application cannot be.
+        std::_Exit(1);
+    }
+
+    static inline QtMessageHandler Previous = nullptr;
+    static inline std::vector<std::pair<QtMsgType, QString>> Held;
+};
+
+/// The application, made under the guard.
+std::unique_ptr<QApplication> OpenApplication(int& argc, char* argv[])
+{
+    TDisplayGuard guard;
+    return std::make_unique<QApplication>(argc, argv);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -113,11 +161,19 @@ int main(int argc, char* argv[])
     SetDefaultSceneFormat();
     // The view and the off-screen renders (photographs) share textures and meshes.
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication application(argc, argv);
+    const std::unique_ptr<QApplication> application = OpenApplication(argc, argv);
     QApplication::setApplicationName("Questrel");
     QApplication::setApplicationVersion(QUESTREL_VERSION);
     // The menu entry's name, so that a desktop shows the window with the entry's icon.
     QGuiApplication::setDesktopFileName("questrel");
+    // X window managers show the window's own icon: the theme's, else the one installed beside
+    // the program, else the one the build drew.
+    const QString here = QCoreApplication::applicationDirPath() + "/";
+    QIcon icon = QIcon::fromTheme("questrel");
+    for (const QString& file : {here + QUESTREL_ICON_FROM_PROGRAM, here + "icons/hicolor/256x256/apps/questrel.png"})
+        if (icon.isNull() && QFileInfo(file).isFile())
+            icon = QIcon(file);
+    QApplication::setWindowIcon(icon);
 
     QCommandLineParser options;
     program.Prepare(options);

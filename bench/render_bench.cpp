@@ -93,11 +93,7 @@ struct TFullWorld {
 
     void PointModels()
     {
-        TAssets& a = *Assets;
-        TModelSet& m = Mirror->Models;
-        m = {&a.SpiritModel, &a.SpiritModelX, &a.FoodModel, &a.TreeModel, &a.BombModel, &a.ShellModel,
-             &a.ExplosionModel, &a.CrabModel, &a.HawkModel, &a.GrazerModel, &a.TrexModel, &a.WeaponModel,
-             &a.BirdFlap1, &a.BirdFlap2, &a.BirdFlap3, &a.BirdFlap4, &a.BirdSit, &a.BirdDead};
+        Mirror->Models = &Assets->Templates;
     }
 };
 

@@ -255,41 +255,41 @@ std::vector<TTemplateRow> TemplateRows(TAssets& a)
     const float facing = 450.0f;        // Facing(0)
     const float weaponFacing = 270.0f;  // WeaponFacing(0)
     const glm::vec3 down(0, -1, 0), toward(0, 0, 1);
-    const TMount bot{&a.SpiritModel, {}, glm::vec3(0, 1, 0), 0, facing};
-    const TMount bird{&a.BirdFlap2, glm::vec3(4, -1, 0), {}, 0, facing};
+    const TMount bot{&a.Templates.SpiritModel, {}, glm::vec3(0, 1, 0), 0, facing};
+    const TMount bird{&a.Templates.BirdFlap2, glm::vec3(4, -1, 0), {}, 0, facing};
     const TMount unturned{nullptr, {}, {}, 0, 0};
     const Colour none;
     const Colour birdDiffuse = Rgba(0.22f, 0.69f, 0.87f);
     std::vector<TTemplateRow> rows{
-        {&a.SpiritModel, "spirit.3ds", down, 0.75f, Rgba(0.196078f, 0.196078f, 0.8f),
+        {&a.Templates.SpiritModel, "spirit.3ds", down, 0.75f, Rgba(0.196078f, 0.196078f, 0.8f),
          Rgba(0.560784f, 0.560784f, 0.737255f), Rgba(0.258824f, 0.258824f, 0.435294f), true, true, bot},
-        {&a.SpiritModelX, "spirit.3ds", down, 0.75f, Rgba(0.36f, 0.2f, 0.09f),
+        {&a.Templates.SpiritModelX, "spirit.3ds", down, 0.75f, Rgba(0.36f, 0.2f, 0.09f),
          Rgba(0.556863f, 0.137255f, 0.137255f), Rgba(0.309804f, 0.184314f, 0.184314f), true, true, bot},
-        {&a.FoodModel, "fruit.3ds", toward, 0.1f, Rgba(1, 0, 0), Rgba(1, 0.25f, 0),
-         Rgba(0.556863f, 0.137255f, 0.137255f), true, false, {&a.FoodModel, {}, {}, 0, 0}},
-        {&a.TreeModel, "newtree.3ds", down, 1, none, Rgba(0.027f, 0.655f, 0.075f), Rgba(0.36f, 0.25f, 0.2f),
-         false, false, {&a.TreeModel, {}, {}, -90, 0}},
-        {&a.BombModel, "dynamite.3ds", toward, 1, none, Rgba(0.36f, 0.25f, 0.2f),
-         Rgba(0.309804f, 0.184314f, 0.184314f), true, false, {&a.BombModel, {}, {}, 0, 0}},
-        {&a.ShellModel, "dynamite.3ds", {}, 1, none, none, none, true, false, {&a.BombModel, {}, {}, 0, 0}},
-        {&a.ExplosionModel, nullptr, toward, 1, none, none, none, true, false, unturned},
-        {&a.BirdFlap1, "bird-1.3ds", down, 1, none, birdDiffuse, Rgba(0.8f, 0.8f, 0.8f), false, false, bird},
-        {&a.BirdFlap2, "bird-2.3ds", down, 1, none, birdDiffuse, Rgba(0.8f, 0.8f, 0.8f), false, false, bird},
-        {&a.BirdFlap3, "bird-3.3ds", down, 1, none, birdDiffuse, Rgba(0.8f, 0.8f, 0.8f), false, false, bird},
-        {&a.BirdFlap4, "bird-4.3ds", down, 1, none, birdDiffuse, Rgba(0.8f, 0.8f, 0.8f), false, false, bird},
-        {&a.BirdSit, "bird-sit.3ds", down, 1, none, birdDiffuse, Rgba(0.8f, 0.8f, 0.8f), false, false, bird},
-        {&a.BirdDead, "birddead.3ds", down, 1, none, birdDiffuse, Rgba(0.7f, 0.7f, 0.7f), false, false, bird},
-        {&a.CrabModel, "crab.3ds", down, 1, none, Rgba(0.72f, 0.45f, 0.2f), Rgba(0.556863f, 0.137255f, 0.137255f),
-         false, false, {&a.CrabModel, {}, {}, -90, facing}},
-        {&a.HawkModel, "hawk.3ds", down, 1, none, Rgba(0.36f, 0.2f, 0.09f), Rgba(0.309804f, 0.184314f, 0.184314f),
-         false, false, {&a.HawkModel, {}, {}, -90, facing}},
-        {&a.GrazerModel, "grazer.3ds", down, 1, none, Rgba(0.258824f, 0.435294f, 0.258824f),
+        {&a.Templates.FoodModel, "fruit.3ds", toward, 0.1f, Rgba(1, 0, 0), Rgba(1, 0.25f, 0),
+         Rgba(0.556863f, 0.137255f, 0.137255f), true, false, {&a.Templates.FoodModel, {}, {}, 0, 0}},
+        {&a.Templates.TreeModel, "newtree.3ds", down, 1, none, Rgba(0.027f, 0.655f, 0.075f), Rgba(0.36f, 0.25f, 0.2f),
+         false, false, {&a.Templates.TreeModel, {}, {}, -90, 0}},
+        {&a.Templates.BombModel, "dynamite.3ds", toward, 1, none, Rgba(0.36f, 0.25f, 0.2f),
+         Rgba(0.309804f, 0.184314f, 0.184314f), true, false, {&a.Templates.BombModel, {}, {}, 0, 0}},
+        {&a.Templates.ShellModel, "dynamite.3ds", {}, 1, none, none, none, true, false, {&a.Templates.BombModel, {}, {}, 0, 0}},
+        {&a.Templates.ExplosionModel, nullptr, toward, 1, none, none, none, true, false, unturned},
+        {&a.Templates.BirdFlap1, "bird-1.3ds", down, 1, none, birdDiffuse, Rgba(0.8f, 0.8f, 0.8f), false, false, bird},
+        {&a.Templates.BirdFlap2, "bird-2.3ds", down, 1, none, birdDiffuse, Rgba(0.8f, 0.8f, 0.8f), false, false, bird},
+        {&a.Templates.BirdFlap3, "bird-3.3ds", down, 1, none, birdDiffuse, Rgba(0.8f, 0.8f, 0.8f), false, false, bird},
+        {&a.Templates.BirdFlap4, "bird-4.3ds", down, 1, none, birdDiffuse, Rgba(0.8f, 0.8f, 0.8f), false, false, bird},
+        {&a.Templates.BirdSit, "bird-sit.3ds", down, 1, none, birdDiffuse, Rgba(0.8f, 0.8f, 0.8f), false, false, bird},
+        {&a.Templates.BirdDead, "birddead.3ds", down, 1, none, birdDiffuse, Rgba(0.7f, 0.7f, 0.7f), false, false, bird},
+        {&a.Templates.CrabModel, "crab.3ds", down, 1, none, Rgba(0.72f, 0.45f, 0.2f), Rgba(0.556863f, 0.137255f, 0.137255f),
+         false, false, {&a.Templates.CrabModel, {}, {}, -90, facing}},
+        {&a.Templates.HawkModel, "hawk.3ds", down, 1, none, Rgba(0.36f, 0.2f, 0.09f), Rgba(0.309804f, 0.184314f, 0.184314f),
+         false, false, {&a.Templates.HawkModel, {}, {}, -90, facing}},
+        {&a.Templates.GrazerModel, "grazer.3ds", down, 1, none, Rgba(0.258824f, 0.435294f, 0.258824f),
          Rgba(0.419608f, 0.556863f, 0.137255f), false, false, {nullptr, {}, {}, 90, facing}},
-        {&a.TrexModel, "tyranno.3ds", down, 1, none, Rgba(0, 0, 0.61f), Rgba(0.258824f, 0.258824f, 0.435294f),
+        {&a.Templates.TrexModel, "tyranno.3ds", down, 1, none, Rgba(0, 0, 0.61f), Rgba(0.258824f, 0.258824f, 0.435294f),
          false, false, {nullptr, {}, {}, 90, facing}},
-        {&a.WeaponModel, "weapon.3ds", {}, 1, Rgba(0.36f, 0.2f, 0.09f), Rgba(0.309804f, 0.184314f, 0.184314f),
-         Rgba(0.329412f, 0.329412f, 0.329412f), false, false, {&a.WeaponModel, {}, {}, 90, weaponFacing}},
-        {&a.MushroomModel, nullptr, {}, 1, none, Rgba(0.82f, 0.57f, 0.46f), Rgba(1, 0.25f, 0), true, false, unturned},
+        {&a.Templates.WeaponModel, "weapon.3ds", {}, 1, Rgba(0.36f, 0.2f, 0.09f), Rgba(0.309804f, 0.184314f, 0.184314f),
+         Rgba(0.329412f, 0.329412f, 0.329412f), false, false, {&a.Templates.WeaponModel, {}, {}, 90, weaponFacing}},
+        {&a.Templates.MushroomModel, nullptr, {}, 1, none, Rgba(0.82f, 0.57f, 0.46f), Rgba(1, 0.25f, 0), true, false, unturned},
     };
     return rows;
 }
@@ -351,7 +351,7 @@ void TAssets::AttachTemplates(TSceneObject* modelCube, TSceneObject* birdModels)
 {
     for (const TTemplateRow& row : TemplateRows(*this))
         row.Mesh->SetParent(modelCube);
-    for (TFreeForm* bird : {&BirdFlap1, &BirdFlap2, &BirdFlap3, &BirdFlap4, &BirdSit, &BirdDead})
+    for (TFreeForm* bird : {&Templates.BirdFlap1, &Templates.BirdFlap2, &Templates.BirdFlap3, &Templates.BirdFlap4, &Templates.BirdSit, &Templates.BirdDead})
         bird->SetParent(birdModels ? birdModels : modelCube);
 }
 
@@ -392,9 +392,9 @@ void TAssets::LoadModels()
             mesh.SetEmission(*row.Emission);
         mesh.Material.FaceCulling = row.Culling;
     }
-    for (TFreeForm* mesh : {&SpiritModel, &SpiritModelX, &FoodModel, &TreeModel, &BombModel, &BirdDead, &BirdFlap1,
-                            &BirdFlap2, &BirdFlap3, &BirdFlap4, &BirdSit, &CrabModel, &HawkModel, &GrazerModel,
-                            &TrexModel, &WeaponModel, &ShellModel}) {
+    for (TFreeForm* mesh : {&Templates.SpiritModel, &Templates.SpiritModelX, &Templates.FoodModel, &Templates.TreeModel, &Templates.BombModel, &Templates.BirdDead, &Templates.BirdFlap1,
+                            &Templates.BirdFlap2, &Templates.BirdFlap3, &Templates.BirdFlap4, &Templates.BirdSit, &Templates.CrabModel, &Templates.HawkModel, &Templates.GrazerModel,
+                            &Templates.TrexModel, &Templates.WeaponModel, &Templates.ShellModel}) {
         const TTemplateRow* row = RowOf(rows, *mesh);
         if (row && row->File)
             LoadModel(*mesh, row->File);

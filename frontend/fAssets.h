@@ -23,6 +23,7 @@
 // Facing() / WeaponFacing(), the model stands upright and looks along its thing's heading.
 
 #include "frontend/fCrossover.h"
+#include "frontend/fTemplates.h"
 #include "scene/SceneObject.h"
 #include "sound/SoundManager.h"
 
@@ -87,9 +88,7 @@ public:
     std::string NumberMaterial(TMaterialLibrary& library, int32_t score, bool red);
 
     // --- Template meshes: owned here, hung under the stage's ModelCube by the window -------------
-    TFreeForm SpiritModel, SpiritModelX, FoodModel, TreeModel, BombModel, ShellModel, ExplosionModel;
-    TFreeForm BirdFlap1, BirdFlap2, BirdFlap3, BirdFlap4, BirdSit, BirdDead;
-    TFreeForm CrabModel, HawkModel, GrazerModel, TrexModel, WeaponModel, MushroomModel;
+    TTemplates Templates;
 
     /// Puts every template under modelCube and the six bird frames under birdModels (either may
     /// be null: the templates then hang nowhere, which changes nothing for their proxies).

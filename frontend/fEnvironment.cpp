@@ -10,9 +10,11 @@
 #include "frontend/fAssets.h"
 #include "frontend/fMirror.h"
 #include "frontend/fPhotograph.h"
+#include "frontend/fSteering.h"
 #include "frontend/fToolbar.h"
 #include "scene/Scene.h"
 #include "scene/SceneViewer.h"
+#include "world/cAIDynamicWorld.h"
 #include "world/cAIWorld.h"
 
 #include <QtCore/QCoreApplication>
@@ -70,8 +72,18 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, 
     }
     // Clicks must not leave the keyboard focus on the button: the keys steer the bot.
     button->setFocusPolicy(Qt::NoFocus);
+    // The style's width where there is room; on a narrow screen down to the caption's.
+    button->setMinimumWidth(button->fontMetrics().horizontalAdvance(button->text()) + 16);
+    button->setSizePolicy(QSizePolicy::Preferred, button->sizePolicy().verticalPolicy());
     return button;
 }
+
+/// The speed bar: 150 pixels long where there is room, shorter on a narrow screen.
+class TSpeedBar : public QSlider {
+public:
+    explicit TSpeedBar(QWidget* parent) : QSlider(Qt::Horizontal, parent) { setMinimumWidth(60); }
+    QSize sizeHint() const override { return {150, QSlider::sizeHint().height()}; }
+};
 
 QLabel* MakePanel(QWidget* parent, const char* name, const QString& caption)
 {
@@ -102,7 +114,7 @@ void TfmEnvironment::CreateRunControls()
     radFlowing->setToolTip("Flowing time mode sets the planet running until you press stop.");
     radFlowing->setFocusPolicy(Qt::NoFocus);
 
-    trackSpeed = new QSlider(Qt::Horizontal, Panel2);
+    trackSpeed = new TSpeedBar(Panel2);
     trackSpeed->setObjectName("trackSpeed");
     trackSpeed->setToolTip("Speed between each clock tick.");
     trackSpeed->setRange(1, 500);
@@ -110,7 +122,6 @@ void TfmEnvironment::CreateRunControls()
     trackSpeed->setTickInterval(50);
     trackSpeed->setTickPosition(QSlider::NoTicks);
     trackSpeed->setValue(50);
-    trackSpeed->setMinimumWidth(150);
     laBspeed = new QLabel("fast", Panel2);
     laBspeed->setObjectName("laBspeed");
     Label1 = new QLabel("slow", Panel2);
@@ -202,6 +213,8 @@ void TfmEnvironment::CreateLayout()
     StatusBar->setObjectName("StatusBar");
     StatusPanel = new QLabel(StatusBar);
     StatusPanel->setObjectName("StatusPanel0");
+    // A long status line is cut at the window's edge; it never widens the window.
+    StatusPanel->setSizePolicy(QSizePolicy::Ignored, StatusPanel->sizePolicy().verticalPolicy());
     StatusBar->addWidget(StatusPanel, 1);
     // The notes stand in panels of their own: a temporary message of the status bar would hide
     // the bot's line while it shows.
@@ -276,25 +289,7 @@ void TfmEnvironment::LoadAssets()
     a.CreateSoundPool(64, SceneMirror->SpeakerCube.get());
     a.LoadSounds();
 
-    TModelSet& m = SceneMirror->Models;
-    m.SpiritModel = &a.SpiritModel;
-    m.SpiritModelX = &a.SpiritModelX;
-    m.FoodModel = &a.FoodModel;
-    m.TreeModel = &a.TreeModel;
-    m.BombModel = &a.BombModel;
-    m.ShellModel = &a.ShellModel;
-    m.ExplosionModel = &a.ExplosionModel;
-    m.CrabModel = &a.CrabModel;
-    m.HawkModel = &a.HawkModel;
-    m.GrazerModel = &a.GrazerModel;
-    m.TrexModel = &a.TrexModel;
-    m.WeaponModel = &a.WeaponModel;
-    m.BirdFlap1 = &a.BirdFlap1;
-    m.BirdFlap2 = &a.BirdFlap2;
-    m.BirdFlap3 = &a.BirdFlap3;
-    m.BirdFlap4 = &a.BirdFlap4;
-    m.BirdSit = &a.BirdSit;
-    m.BirdDead = &a.BirdDead;
+    SceneMirror->Models = &a.Templates;
     SceneMirror->PlaySound = [this](int32_t index, const AIPosition& at) { WindowAssets->PlaySound(index, at); };
     SceneMirror->NetMaterialName = [this](int32_t score, bool red) {
         return WindowAssets->NumberMaterial(Scene->Materials(), score, red);
@@ -319,13 +314,13 @@ void TfmEnvironment::StartWorld()
     CameraGoal->SetLocation(5, 5, 5);
 
     FollowLink = environment->Links->NewLink();
-    UserBotLink = environment->Links->NewLink();
+    UserControl = std::make_unique<AIUserControl>(*environment);
 
     auto* bot = static_cast<AIQuestrel*>(environment->ThingList->CreateThing(tkQuestrelBot));
     if (bot)
         bot->Controlled = true;
-    SetUserBot(bot);
-    BotControl = true;
+    UserControl->SetUserBot(bot);
+    UserControl->SetBotControl(true);
 
     TCrossover* first = SceneMirror->MirrorNewThings(*environment->ThingList);
     SceneMirror->CameraTarget = first;
@@ -345,19 +340,7 @@ void TfmEnvironment::StartWorld()
 
 AIQuestrel* TfmEnvironment::UserBot() const
 {
-    if (!UserBotLink || !UserBotLink->IsLinked())
-        return nullptr;
-    return dynamic_cast<AIQuestrel*>(UserBotLink->TargetThing());
-}
-
-void TfmEnvironment::SetUserBot(AIQuestrel* bot)
-{
-    if (!UserBotLink)
-        return;
-    if (bot)
-        UserBotLink->LinkTo(bot);
-    else
-        UserBotLink->ClearTarget();
+    return UserControl ? UserControl->UserBot() : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -380,7 +363,7 @@ void TfmEnvironment::FrameStep()
     GLCadencer->Progress();
     InFrameStep = false;
     ShowTickCount();
-    if (BotControl)
+    if (UserControl->BotControl())
         ShowBotStatus();
     if (Notes.WatchUserBot(UserBot()))
         ShowNote();
@@ -577,8 +560,7 @@ void TfmEnvironment::ShutDown()
     SceneMirror->ClearMirrors();
     environment->Links->Remove(FollowLink);
     FollowLink = nullptr;
-    environment->Links->Remove(UserBotLink);
-    UserBotLink = nullptr;
+    UserControl.reset();
     reality.reset();
     environment = nullptr;
 

@@ -35,6 +35,7 @@ class AIPosition;
 class AIQuestrel;
 class AIReality;
 class AIThing;
+class AIUserControl;
 class TAssets;
 class TCadencer;
 class TCrossover;
@@ -54,12 +55,12 @@ public:
     // --- The world (owned here; reached by the other front-end units) ---------------------
     std::unique_ptr<AIReality> reality;
     AIEnvironment* environment = nullptr;  ///< the reality's, not owned
-    /// The bot the keyboard steers, or none once it has left the world (held through a link).
+    /// The one hold on the user's handles: the bot the keyboard steers (through a link, so none
+    /// once it has left the world), whether the keyboard drives it rather than the camera, and
+    /// the errand squad. Made at start-up with the world's first bot, gone before the world.
+    std::unique_ptr<AIUserControl> UserControl;
+    /// UserControl's bot, or none.
     AIQuestrel* UserBot() const;
-    /// Points the keyboard at a bot (none forgets the old one).
-    void SetUserBot(AIQuestrel* bot);
-    /// True while the keyboard drives UserBot rather than the camera.
-    bool BotControl = true;
 
     // --- The scene, its mirror and the assets (all live as long as the window) --------------
     TScene& GLScene() const { return *Scene; }
@@ -163,6 +164,8 @@ protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void CreateRunControls();
@@ -188,7 +191,6 @@ private:
     std::unique_ptr<TScene> Scene;
     std::unique_ptr<TSceneMirror> SceneMirror;
     std::unique_ptr<TAssets> WindowAssets;
-    AILink* UserBotLink = nullptr;  ///< owned by the environment's Links
     TStatusNotes Notes;
     QTimer* NoteTimer = nullptr;  ///< lets an errand's note pass
     bool Shown = false;
@@ -199,5 +201,17 @@ private:
     QElapsedTimer SincePaint;      ///< since the last repaint of the window began
     qint64 PaintCostNs = 0;        ///< what the last repaint cost the thread
     bool ShutDownDone = false;
-    QRect WindowedGeometry;  ///< the normal size and place to come back to from full screen
+    /// The last normal (bordered, not maximised) size and place seen on leaving it for full
+    /// screen, with the frame around it then; none until the window has been normal.
+    QRect WindowedGeometry;
+    QRect WindowedFrame;
+    /// Where "&Windowed" puts the window: where it was last normal while that still fits the
+    /// work area with its frame, else a default size centred in the work area.
+    QRect WindowedPlace() const;
+    /// A window manager may answer "&Windowed" late, with the size it kept from before the window
+    /// was maximised; for a short while after it, a frame that no longer fits the work area is
+    /// put back where "&Windowed" put it.
+    void KeepWindowedPlace();
+    QRect PendingPlace;
+    QElapsedTimer SinceWindowed;
 };

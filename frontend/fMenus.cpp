@@ -12,6 +12,8 @@
 #include <QtCore/QEvent>
 #include <QtGui/QFont>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QMoveEvent>
+#include <QtGui/QResizeEvent>
 #include <QtGui/QPalette>
 #include <QtGui/QScreen>
 #include <QtGui/QWindow>
@@ -234,9 +236,14 @@ void TfmEnvironment::CreateHelpMenu()
 
 void TfmEnvironment::Fullscreen1Click()
 {
-    // Covering the screen below replaces the normal size the window would come back to.
-    if (!windowFlags().testFlag(Qt::FramelessWindowHint))
-        WindowedGeometry = windowState().testFlag(Qt::WindowMaximized) ? normalGeometry() : geometry();
+    // Covering the screen below replaces the normal size the window would come back to. A
+    // maximised window's own normal size is not taken: at start it is the screen's size, made
+    // for a desktop without a window manager, and with one it would put the title bar above the
+    // screen and the status bar below it.
+    if (!windowFlags().testFlag(Qt::FramelessWindowHint) && !windowState().testFlag(Qt::WindowMaximized)) {
+        WindowedGeometry = geometry();
+        WindowedFrame = frameGeometry();
+    }
     Panel2->hide();
     Panel6->hide();
     Panel8->hide();
@@ -262,12 +269,56 @@ void TfmEnvironment::Windowed1Click()
     PanelHelp->show();
     if (QSplitterHandle* handle = SplitterHelp->handle(1))
         handle->show();
+    const bool wasNormal = !windowFlags().testFlag(Qt::FramelessWindowHint)
+                           && !windowState().testFlag(Qt::WindowMaximized) && isVisible();
+    const QRect place = wasNormal ? geometry() : WindowedPlace();
     SetBorder(*this, true);
     setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
-    if (WindowedGeometry.isValid())
-        setGeometry(WindowedGeometry);
+    setGeometry(place);
+    PendingPlace = place;
+    SinceWindowed.start();
     show();
     FocusView();
+}
+
+void TfmEnvironment::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    KeepWindowedPlace();
+}
+
+void TfmEnvironment::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    KeepWindowedPlace();
+}
+
+void TfmEnvironment::KeepWindowedPlace()
+{
+    if (!PendingPlace.isValid())
+        return;
+    if (!SinceWindowed.isValid() || SinceWindowed.elapsed() > 2000
+        || windowState().testFlag(Qt::WindowMaximized) || windowFlags().testFlag(Qt::FramelessWindowHint)) {
+        PendingPlace = QRect();
+        return;
+    }
+    QScreen* screen = this->screen();
+    if (screen && !screen->availableGeometry().contains(frameGeometry()) && geometry() != PendingPlace)
+        setGeometry(PendingPlace);
+}
+
+QRect TfmEnvironment::WindowedPlace() const
+{
+    QScreen* screen = this->screen();
+    if (!screen)
+        return WindowedGeometry.isValid() ? WindowedGeometry : geometry();
+    const QRect work = screen->availableGeometry();
+    if (WindowedGeometry.isValid() && work.contains(WindowedFrame))
+        return WindowedGeometry;
+    // Three quarters of the work area, centred, leaves room for any frame a window manager
+    // draws; a window that cannot be smaller than the work area starts at its top left corner.
+    const QSize size = (work.size() * 3 / 4).expandedTo(minimumSizeHint()).boundedTo(work.size());
+    return {work.topLeft() + QPoint((work.width() - size.width()) / 2, (work.height() - size.height()) / 2), size};
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 //   5. the update column of the kind table
 
 #include "frontend/fMirror.h"
+#include "frontend/fTemplates.h"
 
 #include "scene/Fire.h"
 #include "scene/Scene.h"
@@ -156,15 +157,8 @@ void TSceneMirror::BuildStage()
     BirdModels = Node<TDummyCube>("BirdModels", ModelCube.get());
 
     // Empty stand-ins until the window points Models at the loaded templates; they hang nowhere.
-    TFreeForm** entries[] = {&Models.SpiritModel, &Models.SpiritModelX, &Models.FoodModel, &Models.TreeModel,
-                           &Models.BombModel, &Models.ShellModel, &Models.ExplosionModel, &Models.CrabModel,
-                           &Models.HawkModel, &Models.GrazerModel, &Models.TrexModel, &Models.WeaponModel,
-                           &Models.BirdFlap1, &Models.BirdFlap2, &Models.BirdFlap3, &Models.BirdFlap4,
-                           &Models.BirdSit, &Models.BirdDead};
-    for (TFreeForm** slot : entries) {
-        OwnTemplates.push_back(std::make_unique<TFreeForm>());
-        *slot = OwnTemplates.back().get();
-    }
+    OwnTemplates = std::make_unique<TTemplates>();
+    Models = OwnTemplates.get();
 
     GLCamera = Node<TCamera>("GLCamera", root);
     GLCamera->DepthOfView = 1000;
@@ -281,7 +275,7 @@ float RandomDegrees()
 
 TCrossover* TSceneMirror::CreateMirror(AIThingList& list, AIThing& thing)
 {
-    const TModelSet& m = Models;
+    TTemplates& m = *Models;
     TSceneObject* things = ThingsCube.get();
     const AIPosition& p = *thing.Position;
     std::unique_ptr<TSceneComponent> object;
@@ -301,29 +295,29 @@ TCrossover* TSceneMirror::CreateMirror(AIThingList& list, AIThing& thing)
         break;
     }
     case tkQuestrelBot: {
-        TFreeForm* master = BotSide(static_cast<const AIQuestrel&>(thing)) != 0 ? m.SpiritModelX
-                                                                                : m.SpiritModel;
+        TFreeForm* master = BotSide(static_cast<const AIQuestrel&>(thing)) != 0 ? &m.SpiritModelX
+                                                                                : &m.SpiritModel;
         auto proxy = MakeProxy(master, things, false);
-        proxy->SetUp(m.SpiritModel->Up());
+        proxy->SetUp(m.SpiritModel.Up());
         proxy->SetDirection({0, 1, 0});
-        TemplateScale(*proxy, *m.SpiritModel, 1);
+        TemplateScale(*proxy, m.SpiritModel, 1);
         object = std::move(proxy);
         break;
     }
     case tkApple: {
-        auto proxy = MakeProxy(m.FoodModel, things, true);
+        auto proxy = MakeProxy(&m.FoodModel, things, true);
         proxy->SetRollAngle(RandomDegrees());
         object = std::move(proxy);
         break;
     }
     case tkBird: {
-        auto proxy = MakeProxy(m.BirdFlap2, things, true);
+        auto proxy = MakeProxy(&m.BirdFlap2, things, true);
         proxy->SetUp({4, -1, 0});
         object = std::move(proxy);
         break;
     }
     case tkAppleTree: {
-        auto proxy = MakeProxy(m.TreeModel, things, true);
+        auto proxy = MakeProxy(&m.TreeModel, things, true);
         proxy->SetPitchAngle(-90);
         proxy->SetRollAngle(RandomDegrees());
         state = -1;
@@ -349,8 +343,8 @@ TCrossover* TSceneMirror::CreateMirror(AIThingList& list, AIThing& thing)
         break;
     }
     case tkExplosion: {
-        auto proxy = MakeProxy(m.ExplosionModel, Projectiles.get(), true);
-        TemplateScale(*proxy, *m.ExplosionModel, 1);
+        auto proxy = MakeProxy(&m.ExplosionModel, Projectiles.get(), true);
+        TemplateScale(*proxy, m.ExplosionModel, 1);
         fire = std::make_unique<TFireManager>(Scene);
         fire->OuterColor.r = 0.9f;
         fire->FireRadius = 2;
@@ -367,15 +361,15 @@ TCrossover* TSceneMirror::CreateMirror(AIThingList& list, AIThing& thing)
     }
     case tkBomb: {
         const int32_t style = static_cast<const AIBomb&>(thing).Style;
-        auto proxy = MakeProxy(style == 9 ? m.ShellModel : m.BombModel, things, false);
-        proxy->SetUp(m.BombModel->Up());
+        auto proxy = MakeProxy(style == 9 ? &m.ShellModel : &m.BombModel, things, false);
+        proxy->SetUp(m.BombModel.Up());
         if (style == 0) {
             proxy->SetRollAngle(RandomDegrees());
             proxy->SetPitchAngle(RandomDegrees());
         } else {
             proxy->SetPitchAngle(Degrees(p.Direction) - 90);
         }
-        TemplateScale(*proxy, *m.BombModel, p.SizeX);
+        TemplateScale(*proxy, m.BombModel, p.SizeX);
         object = std::move(proxy);
         break;
     }
@@ -391,20 +385,20 @@ TCrossover* TSceneMirror::CreateMirror(AIThingList& list, AIThing& thing)
     }
     case tkCrab:
     case tkHawk: {
-        auto proxy = MakeProxy(thing.Kind == tkCrab ? m.CrabModel : m.HawkModel, things, true);
+        auto proxy = MakeProxy(thing.Kind == tkCrab ? &m.CrabModel : &m.HawkModel, things, true);
         proxy->SetPitchAngle(-90);
         object = std::move(proxy);
         break;
     }
     case tkGrazer:
     case tkTrex: {
-        auto proxy = MakeProxy(thing.Kind == tkGrazer ? m.GrazerModel : m.TrexModel, things, false);
+        auto proxy = MakeProxy(thing.Kind == tkGrazer ? &m.GrazerModel : &m.TrexModel, things, false);
         proxy->SetPitchAngle(90);
         object = std::move(proxy);
         break;
     }
     case tkWeapon: {
-        auto proxy = MakeProxy(m.WeaponModel, things, true);
+        auto proxy = MakeProxy(&m.WeaponModel, things, true);
         proxy->SetPitchAngle(90);
         proxy->Scale = glm::vec3(1, 1, 1) * 0.8f;
         object = std::move(proxy);
@@ -442,7 +436,7 @@ void TSceneMirror::UpdateMirror(TCrossover& mirror)
     if (!thing || !object)
         return;
     const AIPosition& p = *thing->Position;
-    const TModelSet& m = Models;
+    TTemplates& m = *Models;
 
     switch (thing->Kind) {
     case tkBall: {
@@ -464,7 +458,7 @@ void TSceneMirror::UpdateMirror(TCrossover& mirror)
         object->SetRollAngle(Facing(p.Direction));
         break;
     case tkApple:
-        TemplateScale(*object, *m.FoodModel, 0.5f + 0.0002f * HealthOf(*thing));
+        TemplateScale(*object, m.FoodModel, 0.5f + 0.0002f * HealthOf(*thing));
         ToSceneLifted(p, object->Position, 0.1f);
         break;
     case tkBird: {
@@ -472,15 +466,15 @@ void TSceneMirror::UpdateMirror(TCrossover& mirror)
         const auto& bird = static_cast<const AIBird&>(*thing);
         switch (WingBeat(mirror.State, bird.Flying, p.Velocity->DH)) {
         case TBirdFrame::Keep: break;
-        case TBirdFrame::Flap1: proxy.SetMaster(m.BirdFlap1); break;
-        case TBirdFrame::Flap2: proxy.SetMaster(m.BirdFlap2); break;
-        case TBirdFrame::Flap3: proxy.SetMaster(m.BirdFlap3); break;
-        case TBirdFrame::Flap4: proxy.SetMaster(m.BirdFlap4); break;
-        case TBirdFrame::Sit: proxy.SetMaster(m.BirdSit); break;
+        case TBirdFrame::Flap1: proxy.SetMaster(&m.BirdFlap1); break;
+        case TBirdFrame::Flap2: proxy.SetMaster(&m.BirdFlap2); break;
+        case TBirdFrame::Flap3: proxy.SetMaster(&m.BirdFlap3); break;
+        case TBirdFrame::Flap4: proxy.SetMaster(&m.BirdFlap4); break;
+        case TBirdFrame::Sit: proxy.SetMaster(&m.BirdSit); break;
         }
         if (IsDead(*thing))
-            proxy.SetMaster(m.BirdDead);
-        TemplateScale(proxy, *m.BirdFlap2, 0.5f + 0.005f * bird.Size);
+            proxy.SetMaster(&m.BirdDead);
+        TemplateScale(proxy, m.BirdFlap2, 0.5f + 0.005f * bird.Size);
         ToScene(p, proxy.Position);
         proxy.SetRollAngle(Facing(p.Direction));
         break;
@@ -491,7 +485,7 @@ void TSceneMirror::UpdateMirror(TCrossover& mirror)
         const int32_t growth = static_cast<const AITree&>(*thing).Growth;
         if (growth != mirror.State) {
             mirror.State = growth;
-            TemplateScale(*object, *m.TreeModel, 0.5f + 0.0005f * growth);
+            TemplateScale(*object, m.TreeModel, 0.5f + 0.0005f * growth);
         }
         ToSceneLifted(p, object->Position, -0.1f);
         break;
@@ -537,22 +531,22 @@ void TSceneMirror::UpdateMirror(TCrossover& mirror)
     case tkCrab:
         if (IsDead(*thing))
             object->SetUp({0, -1, 0});
-        TemplateScale(*object, *m.CrabModel, 0.5f + 0.005f * static_cast<const AICrab&>(*thing).Size);
+        TemplateScale(*object, m.CrabModel, 0.5f + 0.005f * static_cast<const AICrab&>(*thing).Size);
         ToScene(p, object->Position);
         object->SetRollAngle(Facing(p.Direction));
         break;
     case tkHawk:
-        TemplateScale(*object, *m.HawkModel, 0.9f + 0.005f * static_cast<const AIHawk&>(*thing).Size);
+        TemplateScale(*object, m.HawkModel, 0.9f + 0.005f * static_cast<const AIHawk&>(*thing).Size);
         ToScene(p, object->Position);
         object->SetRollAngle(Facing(p.Direction));
         break;
     case tkGrazer:
-        TemplateScale(*object, *m.GrazerModel, 0.9f + 0.005f * static_cast<const AIGrazer&>(*thing).Size);
+        TemplateScale(*object, m.GrazerModel, 0.9f + 0.005f * static_cast<const AIGrazer&>(*thing).Size);
         ToScene(p, object->Position);
         object->SetRollAngle(Facing(p.Direction));
         break;
     case tkTrex:
-        TemplateScale(*object, *m.TrexModel, 0.9f + 0.004f * static_cast<const AITrex&>(*thing).Size);
+        TemplateScale(*object, m.TrexModel, 0.9f + 0.004f * static_cast<const AITrex&>(*thing).Size);
         ToScene(p, object->Position);
         object->SetRollAngle(Facing(p.Direction));
         break;

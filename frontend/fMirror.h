@@ -3,7 +3,6 @@
 // three steps that keep one mirror per visible thing in line with the world after every tick.
 // It needs a TScene but no GL context, so the whole mirror runs headless.
 //
-//   TModelSet      the template meshes under ModelCube
 //   TSceneMirror   the stage, Crossovers, CameraTarget and the three steps
 
 #include "frontend/fCrossover.h"
@@ -25,17 +24,7 @@ class TPlane;
 class TScene;
 class TShadowPlane;
 class TSkyDome;
-
-/// The template meshes that proxies draw; not owned. Never drawn themselves: proxies take their
-/// geometry, up and scale. A template whose file was missing stays empty and its proxies draw
-/// nothing.
-struct TModelSet {
-    TFreeForm *SpiritModel = nullptr, *SpiritModelX = nullptr, *FoodModel = nullptr, *TreeModel = nullptr,
-              *BombModel = nullptr, *ShellModel = nullptr, *ExplosionModel = nullptr, *CrabModel = nullptr,
-              *HawkModel = nullptr, *GrazerModel = nullptr, *TrexModel = nullptr, *WeaponModel = nullptr;
-    TFreeForm *BirdFlap1 = nullptr, *BirdFlap2 = nullptr, *BirdFlap3 = nullptr, *BirdFlap4 = nullptr,
-              *BirdSit = nullptr, *BirdDead = nullptr;
-};
+struct TTemplates;
 
 class TSceneMirror {
 public:
@@ -60,9 +49,9 @@ public:
     std::unique_ptr<TLightSource> Light;
     std::unique_ptr<TDummyCube> ModelCube;
     std::unique_ptr<TDummyCube> BirdModels;
-    /// The templates proxies are made of. At first the mirror's own empty ones; point them at the
-    /// loaded templates before the first mirror is made. Every entry must stay set.
-    TModelSet Models;
+    /// The templates proxies are made of, not owned: at first the mirror's own empty ones; point
+    /// it at the loaded templates (TAssets::Templates) before the first mirror is made.
+    TTemplates* Models = nullptr;
     /// The scene camera, the scene's camera from the start.
     std::unique_ptr<TCamera> GLCamera;
 
@@ -106,5 +95,5 @@ private:
     void BuildStage();
     std::string NetMaterial(int32_t score, bool red) const;
 
-    std::vector<std::unique_ptr<TFreeForm>> OwnTemplates;
+    std::unique_ptr<TTemplates> OwnTemplates;
 };

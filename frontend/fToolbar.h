@@ -1,15 +1,15 @@
 #pragma once
-// The main window's toolbars and the Clear menu.
-//   imgIcons         the pictures of every toolbar button, drawn by our own code
+// The main window's toolbars and the Clear menu (their pictures: fIcons.h; wired into the
+// window by fSteering.h).
 //   TUpDown          an up-down box: a position between bounds, moved by two arrow buttons
 //   TToolbars        the upper toolbar (placing, errands, castles, gravity), the lower toolbar
 //                    (camera, photograph, the three check boxes) and the Clear menu
-//   PlugSteering     builds the keyboard, the camera and the toolbars into the main window
 
 #include <QtCore/QObject>
 #include <QtGui/QImage>
 #include <QtWidgets/QWidget>
 
+#include "frontend/fIcons.h"
 #include "frontend/fStatus.h"
 
 #include <functional>
@@ -28,12 +28,6 @@ class TCameraControl;
 class TCrossover;
 class TKeyStates;
 class TfmEnvironment;
-
-/// Number of pictures in the window's image list; toolbar buttons pick theirs by index.
-constexpr int IconCount = 103;
-/// Draws the image list: 16 x 16 pictures (twice that in pixels, for sharp scaling). Indexes
-/// that no button uses hold a transparent picture.
-std::vector<QImage> DrawIconImages();
 
 /// An up-down box without wrap. A click on either arrow moves the position by one within the
 /// bounds and then raises Clicked, even at a bound.
@@ -172,9 +166,3 @@ private:
     void StructureClick();
     void ClearEverythingClick();
 };
-
-/// Builds the keyboard, the camera, the toolbars and the Clear menu into the main window and
-/// hooks them into its frame and progress steps. Call once, at the end of the window's
-/// construction, after its start-up; what it makes is owned by the window. The toolbars can be
-/// found as the window's child "Toolbars", the keyboard feed as "KeyboardFeed".
-void PlugSteering(TfmEnvironment& window);

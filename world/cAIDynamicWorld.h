@@ -22,26 +22,26 @@ void RunDynamicWorld(AIReality& reality);
 
 /// The user's handles on the world: the bot the keyboard drives, whether it drives it, and the
 /// squad that runs the errands. Both things are held through links in the environment's Links,
-/// so a handle reads as none from the moment its thing leaves the world. A window that keeps
-/// its own hold on the user's bot overrides the four user-bot operations. Must be destroyed
-/// before the environment.
+/// so a handle reads as none from the moment its thing leaves the world. The window holds one
+/// and hands it to its steering; questrel-sim holds its own. Best destroyed before the
+/// environment (after it, it leaves the links to the environment's container).
 class AIUserControl {
 public:
     /// Makes the two links in the environment's Links container.
     explicit AIUserControl(AIEnvironment& environment);
     /// Removes the two links from Links (which frees them) while the environment still exists.
-    virtual ~AIUserControl();
+    ~AIUserControl();
 
     AIUserControl(const AIUserControl&) = delete;
     AIUserControl& operator=(const AIUserControl&) = delete;
 
     /// The user's bot, or none once it has left the world (or was never set).
-    virtual AIQuestrel* UserBot() const;
+    AIQuestrel* UserBot() const;
     /// Holds the bot; none forgets the old one.
-    virtual void SetUserBot(AIQuestrel* bot);
+    void SetUserBot(AIQuestrel* bot);
     /// True while the keyboard drives the user's bot rather than the camera.
-    virtual bool BotControl() const { return KeyboardOnBot; }
-    virtual void SetBotControl(bool on) { KeyboardOnBot = on; }
+    bool BotControl() const { return KeyboardOnBot; }
+    void SetBotControl(bool on) { KeyboardOnBot = on; }
 
     /// The squad that takes the errands: the one taken last while it is in the world, else the
     /// first squad now in the world, else none.

@@ -335,6 +335,18 @@ void AIWorldIndex::Forgotten(AIPosition& position) {
     GiveUp();
 }
 
+// The catch-up compares every snapshot with its position, so the moves told while the world is
+// small need not be kept: kept, they would pile up for as long as it stays small.
+void AIWorldIndex::ForgetMoves() {
+    for (std::vector<int32_t>* dirty : {&DirtySolids, &Dirty}) {
+        for (int32_t rec : *dirty) {
+            const Record& r = Records[static_cast<size_t>(rec)];
+            if (!r.Free && r.Position) r.Position->WatchDirty = false;
+        }
+        dirty->clear();
+    }
+}
+
 void AIWorldIndex::Flush() {
     if (!DirtySolids.empty()) FlushList(DirtySolids, nullptr);
     if (!Dirty.empty()) FlushList(Dirty, nullptr);
@@ -385,7 +397,10 @@ void AIWorldIndex::Resync() {
     }
     // A small world is answered by the plain scans; the index catches up when it is asked again.
     Stale = Present->Count() < FewThings;
-    if (Stale) return;
+    if (Stale) {
+        ForgetMoves();
+        return;
+    }
     for (size_t i = 0; i < Snaps.size(); ++i) {
         const Snapshot& r = Snaps[i];
         if (!r.Thing) continue;

@@ -84,6 +84,8 @@ public:
 
     /// False while the index has given up (until the next Resync refiles it).
     bool Usable() const { return !Broken; }
+    /// How many moves the index has been told of and not yet filed.
+    size_t MovesPending() const { return Dirty.size() + DirtySolids.size(); }
 
 private:
     struct Record {
@@ -126,6 +128,8 @@ private:
     void Flush();
     void FlushSolids(const AIPosition* except);
     void FlushList(std::vector<int32_t>& dirty, const AIPosition* except);
+    /// Drops the moves told, for a catch-up that will find them again.
+    void ForgetMoves();
     /// True when no solid is filed in any cell of the region nor kept aside.
     bool NoSolidIn(double x0, double y0, double x1, double y1) const;
     struct Placement {

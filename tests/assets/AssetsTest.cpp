@@ -87,9 +87,9 @@ struct At {
 
 std::vector<TFreeForm*> TemplatesWithFiles(TAssets& a)
 {
-    return {&a.SpiritModel, &a.SpiritModelX, &a.FoodModel, &a.TreeModel, &a.BombModel, &a.ShellModel,
-            &a.BirdFlap1,   &a.BirdFlap2,    &a.BirdFlap3, &a.BirdFlap4, &a.BirdSit,   &a.BirdDead,
-            &a.CrabModel,   &a.HawkModel,    &a.GrazerModel, &a.TrexModel, &a.WeaponModel};
+    return {&a.Templates.SpiritModel, &a.Templates.SpiritModelX, &a.Templates.FoodModel, &a.Templates.TreeModel, &a.Templates.BombModel, &a.Templates.ShellModel,
+            &a.Templates.BirdFlap1,   &a.Templates.BirdFlap2,    &a.Templates.BirdFlap3, &a.Templates.BirdFlap4, &a.Templates.BirdSit,   &a.Templates.BirdDead,
+            &a.Templates.CrabModel,   &a.Templates.HawkModel,    &a.Templates.GrazerModel, &a.Templates.TrexModel, &a.Templates.WeaponModel};
 }
 
 } // namespace
@@ -123,7 +123,7 @@ TEST(AssetsMissing, EveryFolderMissingLoadsNothingSaysNothingAndStaysSilent)
         EXPECT_EQ(assets.Sound().PlayingCount(), 0);
     }
     // Templates keep their settings although empty: proxies are still placed by them.
-    EXPECT_EQ(assets.SpiritModel.Scale, glm::vec3(0.75f));
+    EXPECT_EQ(assets.Templates.SpiritModel.Scale, glm::vec3(0.75f));
 }
 
 TEST(AssetsMissing, WithoutASoundDeviceThereIsNoPoolAndPlayingDoesNothing)
@@ -229,17 +229,17 @@ TEST(AssetsGenerated, EveryTemplateWithAFileLoadsAndTakesItsTableSettings)
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     for (TFreeForm* mesh : TemplatesWithFiles(assets))
         EXPECT_FALSE(mesh->Empty());
-    EXPECT_TRUE(assets.ExplosionModel.Empty());
-    EXPECT_TRUE(assets.MushroomModel.Empty());
+    EXPECT_TRUE(assets.Templates.ExplosionModel.Empty());
+    EXPECT_TRUE(assets.Templates.MushroomModel.Empty());
 
-    EXPECT_EQ(assets.FoodModel.Scale, glm::vec3(0.1f));
-    EXPECT_EQ(assets.SpiritModelX.Material.Diffuse, glm::vec4(0.556863f, 0.137255f, 0.137255f, 1));
-    EXPECT_EQ(assets.BirdDead.Material.Emission, glm::vec4(0.7f, 0.7f, 0.7f, 1));
-    EXPECT_FALSE(assets.TreeModel.OwnAmbient);  // "default": the file's colour shows
-    EXPECT_FALSE(assets.TreeModel.Material.FaceCulling);
-    EXPECT_TRUE(assets.SpiritModel.Material.FaceCulling);
-    EXPECT_EQ(assets.FoodModel.Up(), glm::vec3(0, 0, 1));
-    EXPECT_EQ(assets.CrabModel.Up(), glm::vec3(0, -1, 0));
+    EXPECT_EQ(assets.Templates.FoodModel.Scale, glm::vec3(0.1f));
+    EXPECT_EQ(assets.Templates.SpiritModelX.Material.Diffuse, glm::vec4(0.556863f, 0.137255f, 0.137255f, 1));
+    EXPECT_EQ(assets.Templates.BirdDead.Material.Emission, glm::vec4(0.7f, 0.7f, 0.7f, 1));
+    EXPECT_FALSE(assets.Templates.TreeModel.OwnAmbient);  // "default": the file's colour shows
+    EXPECT_FALSE(assets.Templates.TreeModel.Material.FaceCulling);
+    EXPECT_TRUE(assets.Templates.SpiritModel.Material.FaceCulling);
+    EXPECT_EQ(assets.Templates.FoodModel.Up(), glm::vec3(0, 0, 1));
+    EXPECT_EQ(assets.Templates.CrabModel.Up(), glm::vec3(0, -1, 0));
 }
 
 // Things of each kind, mirrored by the real scene mirror and turned to a few headings: each model
@@ -272,11 +272,7 @@ TEST(AssetsGenerated, MirroredModelsStandUprightFacingTheirHeadingAtTheirSize)
     TSceneMirror mirror(scene);
     assets.AttachTemplates(mirror.ModelCube.get(), mirror.BirdModels.get());
     assets.LoadModels();
-    TModelSet& m = mirror.Models;
-    m = {&assets.SpiritModel, &assets.SpiritModelX, &assets.FoodModel, &assets.TreeModel, &assets.BombModel,
-         &assets.ShellModel, &assets.ExplosionModel, &assets.CrabModel, &assets.HawkModel, &assets.GrazerModel,
-         &assets.TrexModel, &assets.WeaponModel, &assets.BirdFlap1, &assets.BirdFlap2, &assets.BirdFlap3,
-         &assets.BirdFlap4, &assets.BirdSit, &assets.BirdDead};
+    mirror.Models = &assets.Templates;
     AIReality reality;
     AIThingList& list = *reality.Environment->ThingList;
 
@@ -425,16 +421,16 @@ TEST(AssetsDamaged, ADamagedFileIsSkippedLikeAMissingOneWithOneLineNamingIt)
          [](TAssets& a, TMaterialLibrary& l) { a.LoadTextures(l); return l.Find("sun") != nullptr; }},
         {"truncated model",
          [](const TTempRoot& r) { r.Write("models/crab.3ds", ReadWhole(fs::path(GeneratedRoot) / "models/crab.3ds").substr(0, 200)); },
-         "crab.3ds", [](TAssets& a, TMaterialLibrary&) { a.LoadModels(); return !a.CrabModel.Empty(); }},
+         "crab.3ds", [](TAssets& a, TMaterialLibrary&) { a.LoadModels(); return !a.Templates.CrabModel.Empty(); }},
         // Read by two templates and by two sound numbers, and still told about once.
         {"truncated model of both bots",
          [](const TTempRoot& r) { r.Write("models/spirit.3ds", ReadWhole(fs::path(GeneratedRoot) / "models/spirit.3ds").substr(0, 1000)); },
          "spirit.3ds",
-         [](TAssets& a, TMaterialLibrary&) { a.LoadModels(); return !a.SpiritModel.Empty() || !a.SpiritModelX.Empty(); }},
+         [](TAssets& a, TMaterialLibrary&) { a.LoadModels(); return !a.Templates.SpiritModel.Empty() || !a.Templates.SpiritModelX.Empty(); }},
         {"random nightingale", [&](const TTempRoot& r) { r.Write("audio/nightengale.wav", noise); }, "nightengale.wav",
          [](TAssets& a, TMaterialLibrary&) { a.LoadSounds(); return a.SoundNumbers()[4] >= 0 || a.SoundNumbers()[14] >= 0; }},
         {"random model", [&](const TTempRoot& r) { r.Write("models/hawk.3ds", noise); }, "hawk.3ds",
-         [](TAssets& a, TMaterialLibrary&) { a.LoadModels(); return !a.HawkModel.Empty(); }},
+         [](TAssets& a, TMaterialLibrary&) { a.LoadModels(); return !a.Templates.HawkModel.Empty(); }},
         {"random sound", [&](const TTempRoot& r) { r.Write("audio/fire.wav", noise); }, "fire.wav",
          [](TAssets& a, TMaterialLibrary&) { a.LoadSounds(); return a.SoundNumbers()[1] >= 0; }},
         {"empty sound", [](const TTempRoot& r) { r.Write("audio/crunch.wav", ""); }, "crunch.wav",
@@ -463,7 +459,7 @@ TEST(AssetsDamaged, ADamagedFileIsSkippedLikeAMissingOneWithOneLineNamingIt)
              fs::create_directories(r.Path / "models");
              ASSERT_EQ(::mkfifo((r.Path / "models/grazer.3ds").c_str(), 0600), 0);
          },
-         "grazer.3ds", [](TAssets& a, TMaterialLibrary&) { a.LoadModels(); return !a.GrazerModel.Empty(); }},
+         "grazer.3ds", [](TAssets& a, TMaterialLibrary&) { a.LoadModels(); return !a.Templates.GrazerModel.Empty(); }},
         {"pipe in a sound's place",
          [](const TTempRoot& r) {
              fs::create_directories(r.Path / "audio");
@@ -676,7 +672,7 @@ TEST(AssetsWindow, StartUpReadsTheFoldersOfTheWorkingDirectoryAndDrawsHighScores
         TMaterialLibrary& library = window.GLScene().Materials();
         EXPECT_NE(library.Find("grass"), nullptr);
         EXPECT_NE(library.Find("IMGX19"), nullptr);
-        EXPECT_FALSE(window.Assets().SpiritModel.Empty());
+        EXPECT_FALSE(window.Assets().Templates.SpiritModel.Empty());
         EXPECT_EQ(window.Assets().SoundNumbers().size(), 24u);
         EXPECT_EQ(window.Assets().SoundNumbers()[23], 23);
 

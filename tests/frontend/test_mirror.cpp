@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "frontend/fMirror.h"
+#include "frontend/fTemplates.h"
 #include "scene/Fire.h"
 #include "scene/Scene.h"
 #include "scene/SceneObject.h"
@@ -426,15 +427,15 @@ TEST_F(MirrorFixture, BirdMastersAndDeadPoses)
     auto* bot = Make<AIQuestrel>(tkQuestrelBot);
     Step();
     auto& proxy = static_cast<TProxy&>(ObjectOf(bird));
-    EXPECT_EQ(proxy.Master(), Mirror->Models.BirdFlap2);
+    EXPECT_EQ(proxy.Master(), &Mirror->Models->BirdFlap2);
     bird->Flying = false;
     Mirror->UpdateMirrors();
-    EXPECT_EQ(proxy.Master(), Mirror->Models.BirdSit);
+    EXPECT_EQ(proxy.Master(), &Mirror->Models->BirdSit);
 
     for (AILivingThing* t : std::initializer_list<AILivingThing*>{bird, crab, tree, bot})
         t->Kill();
     Mirror->UpdateMirrors();
-    EXPECT_EQ(proxy.Master(), Mirror->Models.BirdDead);
+    EXPECT_EQ(proxy.Master(), &Mirror->Models->BirdDead);
     EXPECT_NEAR(ObjectOf(crab).Up().y, -1, 1e-5);
     EXPECT_NEAR(ObjectOf(tree).Up().y, -1, 1e-5);
     EXPECT_NEAR(ObjectOf(bot).Up().y, 1, 1e-5);
@@ -442,8 +443,8 @@ TEST_F(MirrorFixture, BirdMastersAndDeadPoses)
 
 TEST_F(MirrorFixture, TemplateScales)
 {
-    Mirror->Models.TreeModel->Scale = {2, 2, 2};
-    Mirror->Models.BirdFlap2->Scale = {1, 2, 3};
+    Mirror->Models->TreeModel.Scale = {2, 2, 2};
+    Mirror->Models->BirdFlap2.Scale = {1, 2, 3};
     auto* tree = Make<AITree>(tkAppleTree);
     auto* bird = Make<AIBird>(tkBird);
     Step();
@@ -488,9 +489,9 @@ TEST_F(MirrorFixture, ExplosionBurnsUnderProjectilesAndSounds)
 TEST_F(MirrorFixture, ProxiesTakeTheirMasterTurnAndScaleByKind)
 {
     // Every template gets its own up and scale, so a proxy that copies the wrong one shows it.
-    TModelSet& m = Mirror->Models;
-    TFreeForm* all[] = {m.SpiritModel, m.SpiritModelX, m.CrabModel, m.HawkModel, m.GrazerModel,
-                        m.TrexModel, m.WeaponModel, m.BombModel, m.ShellModel};
+    TTemplates& m = *Mirror->Models;
+    TFreeForm* all[] = {&m.SpiritModel, &m.SpiritModelX, &m.CrabModel, &m.HawkModel, &m.GrazerModel,
+                        &m.TrexModel, &m.WeaponModel, &m.BombModel, &m.ShellModel};
     const glm::vec3 ups[] = {{1, 0, 0}, {-1, 0, 0}, {0, -1, 0}};
     for (size_t i = 0; i < std::size(all); ++i) {
         all[i]->SetUp(ups[i % 3]);
@@ -507,11 +508,11 @@ TEST_F(MirrorFixture, ProxiesTakeTheirMasterTurnAndScaleByKind)
         float Factor;        // at Size 40
     };
     const Row rows[] = {
-        {"crab", tkCrab, m.CrabModel, m.CrabModel, -90, m.CrabModel, 0.5f + 0.005f * 40},
-        {"hawk", tkHawk, m.HawkModel, m.HawkModel, -90, m.HawkModel, 0.9f + 0.005f * 40},
-        {"grazer", tkGrazer, m.GrazerModel, nullptr, 90, m.GrazerModel, 0.9f + 0.005f * 40},
-        {"tyrannosaur", tkTrex, m.TrexModel, nullptr, 90, m.TrexModel, 0.9f + 0.004f * 40},
-        {"weapon", tkWeapon, m.WeaponModel, m.WeaponModel, 90, nullptr, 0.8f},
+        {"crab", tkCrab, &m.CrabModel, &m.CrabModel, -90, &m.CrabModel, 0.5f + 0.005f * 40},
+        {"hawk", tkHawk, &m.HawkModel, &m.HawkModel, -90, &m.HawkModel, 0.9f + 0.005f * 40},
+        {"grazer", tkGrazer, &m.GrazerModel, nullptr, 90, &m.GrazerModel, 0.9f + 0.005f * 40},
+        {"tyrannosaur", tkTrex, &m.TrexModel, nullptr, 90, &m.TrexModel, 0.9f + 0.004f * 40},
+        {"weapon", tkWeapon, &m.WeaponModel, &m.WeaponModel, 90, nullptr, 0.8f},
     };
     const float heading = 1.2f;
     for (const Row& r : rows) {
@@ -550,12 +551,12 @@ TEST_F(MirrorFixture, ProxiesTakeTheirMasterTurnAndScaleByKind)
     ASSERT_EQ(blue->Squad->Side, 0);
     ASSERT_EQ(red->Squad->Side, 1);
     TSceneObject upright;
-    upright.SetUp(m.SpiritModel->Up());
+    upright.SetUp(m.SpiritModel.Up());
     upright.SetDirection({0, 1, 0});
     for (AIQuestrel* bot : {blue, red}) {
         auto& proxy = static_cast<TProxy&>(ObjectOf(bot));
-        EXPECT_EQ(proxy.Master(), bot == red ? m.SpiritModelX : m.SpiritModel);
-        EXPECT_EQ(proxy.Scale, m.SpiritModel->Scale);
+        EXPECT_EQ(proxy.Master(), bot == red ? &m.SpiritModelX : &m.SpiritModel);
+        EXPECT_EQ(proxy.Scale, m.SpiritModel.Scale);
         for (int k = 0; k < 3; ++k) {
             EXPECT_NEAR(proxy.Up()[k], upright.Up()[k], 1e-5);
             EXPECT_NEAR(proxy.Direction()[k], upright.Direction()[k], 1e-5);
@@ -565,17 +566,17 @@ TEST_F(MirrorFixture, ProxiesTakeTheirMasterTurnAndScaleByKind)
 
 TEST_F(MirrorFixture, BombsShowTheirStyleAndTumbleOnlyInTheAir)
 {
-    TModelSet& m = Mirror->Models;
-    m.BombModel->SetUp({1, 0, 0});
-    m.BombModel->Scale = {1, 2, 3};
-    m.ShellModel->SetUp({-1, 0, 0});
-    m.ShellModel->Scale = {5, 5, 5};
+    TTemplates& m = *Mirror->Models;
+    m.BombModel.SetUp({1, 0, 0});
+    m.BombModel.Scale = {1, 2, 3};
+    m.ShellModel.SetUp({-1, 0, 0});
+    m.ShellModel.Scale = {5, 5, 5};
 
     struct Row {
         int32_t Style;
         TFreeForm* Master;
     };
-    for (const Row& r : {Row{9, m.ShellModel}, Row{3, m.BombModel}}) {
+    for (const Row& r : {Row{9, &m.ShellModel}, Row{3, &m.BombModel}}) {
         auto* bomb = Make<AIBomb>(tkBomb);
         bomb->Style = r.Style;
         bomb->Position->SetDirection(1.0f);
@@ -584,10 +585,10 @@ TEST_F(MirrorFixture, BombsShowTheirStyleAndTumbleOnlyInTheAir)
         Step();
         auto& proxy = static_cast<TProxy&>(ObjectOf(bomb));
         EXPECT_EQ(proxy.Master(), r.Master) << r.Style;
-        EXPECT_EQ(proxy.Scale, m.BombModel->Scale * bomb->Position->SizeX) << r.Style;
+        EXPECT_EQ(proxy.Scale, m.BombModel.Scale * bomb->Position->SizeX) << r.Style;
         // Aimed along its heading, its up taken from the bomb model whatever it shows.
         TSceneObject aimed;
-        aimed.SetUp(m.BombModel->Up());
+        aimed.SetUp(m.BombModel.Up());
         aimed.SetPitchAngle(1.0f * 180 / Pi - 90);
         EXPECT_NEAR(proxy.PitchAngle(), 1.0f * 180 / Pi - 90, 1e-3) << r.Style;
         for (int k = 0; k < 3; ++k)

@@ -237,7 +237,7 @@ void TestWindow::statusBarShowsTheBot()
     // While the keyboard drives the camera the panel keeps its last text.
     QTest::mouseClick(w->btnStop, Qt::LeftButton);
     QTest::mouseClick(w->radTicking, Qt::LeftButton);
-    w->BotControl = false;
+    w->UserControl->SetBotControl(false);
     w->StatusPanel->setText("kept");
     QTest::mouseClick(w->btnGo, Qt::LeftButton);
     QCOMPARE(w->StatusPanel->text(), QString("kept"));
@@ -249,7 +249,7 @@ void TestWindow::statusBarShowsTheBot()
     QCOMPARE(w->StatusNote->text(), QString("No bot of the squad is free to fetch the ball."));
 
     // The bot's death is noted beside its line, which reads on as before.
-    w->BotControl = true;
+    w->UserControl->SetBotControl(true);
     w->UserBot()->Health = -1;
     QTest::mouseClick(w->btnGo, Qt::LeftButton);
     QVERIFY(w->UserBot()->IsDead());

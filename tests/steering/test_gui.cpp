@@ -85,7 +85,7 @@ private slots:
     {
         AIQuestrel* bot = Window->UserBot();
         QVERIFY(bot);
-        QVERIFY(Window->BotControl);
+        QVERIFY(Window->UserControl->BotControl());
         const float startY = bot->Position->Y;
         const float startDirection = bot->Position->Direction;  // a quarter turn: facing +Y
 
@@ -108,7 +108,7 @@ private slots:
     void cameraButtonHandsTheKeysToTheCamera()
     {
         Bars->tbCamera->click();
-        QVERIFY(!Window->BotControl);
+        QVERIFY(!Window->UserControl->BotControl());
         AIQuestrel* bot = Window->UserBot();
         QVERIFY(bot && !bot->Controlled);
         const float goalH = Window->CameraGoal->H;
@@ -128,13 +128,13 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(std::abs(Window->CameraGoal->Direction - direction) > 0.5f, 5000);
 
         Bars->tbCamera->click();
-        QVERIFY(Window->BotControl);
+        QVERIFY(Window->UserControl->BotControl());
         QVERIFY(bot->Controlled);
     }
 
     void wheelOverTheWindowLowersTheFollowingCamera()
     {
-        QVERIFY(Window->BotControl);
+        QVERIFY(Window->UserControl->BotControl());
         Window->FrameStep();
         // Right after a follow step the goal stands the follow height above the followed bot.
         const auto followHeight = [this] { return Window->CameraGoal->H - Window->CameraFocus->H; };
@@ -167,25 +167,25 @@ private slots:
         QVERIFY(!Window->UserBot());
         for (int i = 0; i < 3; ++i) Window->FrameStep();
         QCOMPARE(Window->environment->ThingList->Counts[tkGlobalBot], 0);
-        QVERIFY2(!Window->BotControl, "the camera takes the keyboard once the bot has gone");
+        QVERIFY2(!Window->UserControl->BotControl(), "the camera takes the keyboard once the bot has gone");
 
         for (QToolButton* b : {Bars->tbFetch, Bars->tbKickReturn, Bars->tbFetchBird, Bars->tbFetchApple,
                                Bars->tbBomb, Bars->tbCamera})
             QTest::mouseClick(b, Qt::LeftButton);
         HoldKey("i", 3);
         for (int i = 0; i < 3; ++i) Window->FrameStep();
-        QVERIFY2(!Window->BotControl, "no bot to hand the keyboard to");
+        QVERIFY2(!Window->UserControl->BotControl(), "no bot to hand the keyboard to");
 
         // A new control bot takes the keyboard, and the camera follows it again.
         QTest::mouseClick(Bars->tbControlBot, Qt::LeftButton);
         AIQuestrel* fresh = Window->UserBot();
         QVERIFY(fresh && fresh->Id != oldId);
-        QVERIFY(Window->BotControl);
+        QVERIFY(Window->UserControl->BotControl());
         Window->FrameStep();
         QTest::mouseClick(Bars->tbCamera, Qt::LeftButton);  // free flight: to following
         Window->FrameStep();
         QVERIFY(Window->Mirror().CameraTarget && Window->Mirror().CameraTarget->Thing == fresh);
-        QVERIFY(Window->BotControl);
+        QVERIFY(Window->UserControl->BotControl());
         const float startX = fresh->Position->X, startY = fresh->Position->Y;
         HoldKey("Up", 30);
         QVERIFY(std::abs(fresh->Position->X - startX) + std::abs(fresh->Position->Y - startY) > 1);
@@ -257,10 +257,10 @@ private slots:
         QCOMPARE(CountMirrors(*Window, tkQuestrelBot), 1);
         AIQuestrel* fresh = Window->UserBot();
         QVERIFY(fresh && fresh->Id != oldId && fresh->Controlled);
-        QVERIFY(Window->BotControl);
+        QVERIFY(Window->UserControl->BotControl());
         QVERIFY(Window->Mirror().CameraTarget && Window->Mirror().CameraTarget->Thing == fresh);
         for (int i = 0; i < 5; ++i) Window->FrameStep();
-        QVERIFY(Window->BotControl);
+        QVERIFY(Window->UserControl->BotControl());
     }
 };
 

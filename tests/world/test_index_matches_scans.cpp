@@ -19,11 +19,13 @@ constexpr int LongRun = 150;
 constexpr int RandomRun = 100;
 constexpr uint64_t RandomWorlds = 3;
 constexpr int Queries = 300;
+constexpr int SoakRun = 3000;
 #else
 constexpr int LongRun = 10000;
 constexpr int RandomRun = 1500;
 constexpr uint64_t RandomWorlds = 6;
 constexpr int Queries = 1500;
+constexpr int SoakRun = 6000;
 #endif
 
 constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
@@ -247,6 +249,42 @@ TEST_F(IndexMatchesScans, ThingMadeSolidAfterAMoveIsMetWhereItMovedOn) {
             p.SetLocation(30, 0, 0);
         };
     });
+}
+
+// A small busy world, which the index leaves to the plain scans, keeps what the index has been
+// told of its moves within the world's size however long it runs: things come and go, and the
+// places they leave are taken by newcomers that move in their turn. So does a world that the
+// index serves.
+TEST_F(IndexMatchesScans, MovesToldInASmallWorldDoNotPileUp) {
+    for (bool small : {true, false}) {
+        SCOPED_TRACE(small ? "left to the scans" : "served by the index");
+        Reality.reset();
+        Reality = std::make_unique<AIReality>();
+        AIWorldIndex& index = *List().WorldIndex();
+        index.FewThings = small ? std::numeric_limits<int32_t>::max() : 0;
+        index.FewSolids = small ? std::numeric_limits<int32_t>::max() : 0;
+        SeedRandom(9);
+        auto* bot = dynamic_cast<AIQuestrel*>(List().CreateThing(tkQuestrelBot));
+        ASSERT_NE(bot, nullptr);
+        bot->Controlled = true;
+        List().CreateThing(tkBall);
+        for (int i = 0; i < 12; ++i) {
+            AIThing* brick = List().CreateThing(tkBrick);
+            if (brick) brick->Position->SetLocation(10 * Random() - 5, 10 * Random() - 5, 0);
+        }
+        size_t most = 0;
+        for (int t = 0; t < SoakRun; ++t) {
+            RunDynamicWorld(*Reality);
+            // Bombs on short fuses among the bricks, so that solids move and things leave.
+            if (t % 40 == 0)
+                if (auto* bomb = MakeAt<AIBomb>(tkBomb, 8 * Random() - 4, 8 * Random() - 4, 0))
+                    bomb->FuseTime = 10;
+            Frame();
+            most = std::max(most, static_cast<size_t>(List().Present->Count() + List().Solids->Count()));
+            ASSERT_LE(index.MovesPending(), 2 * most) << "tick " << t;
+        }
+        ASSERT_LT(List().Present->Count(), 256);
+    }
 }
 
 // Every search asked at many places and radii, some of them exactly a member's distance, with

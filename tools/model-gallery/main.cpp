@@ -35,10 +35,7 @@ int main(int argc, char** argv)
     assets.AttachTemplates(mirror.ModelCube.get(), mirror.BirdModels.get());
     assets.LoadModels();
     assets.BuildNumberTextures(scene.Materials());
-    mirror.Models = {&assets.SpiritModel, &assets.SpiritModelX, &assets.FoodModel, &assets.TreeModel,
-        &assets.BombModel, &assets.ShellModel, &assets.ExplosionModel, &assets.CrabModel, &assets.HawkModel,
-        &assets.GrazerModel, &assets.TrexModel, &assets.WeaponModel, &assets.BirdFlap1, &assets.BirdFlap2,
-        &assets.BirdFlap3, &assets.BirdFlap4, &assets.BirdSit, &assets.BirdDead};
+    mirror.Models = &assets.Templates;
     mirror.SetLandMaterial("grass");
     mirror.SetWallMaterial("pond");
     TOffscreenRenderer renderer;

@@ -2,7 +2,8 @@
 //
 // Index: options (the table, parsers) - the command file - scenario setup - the run - main.
 // To add an option: add its field to Options, a row to OptionTable (its last field is the line
-// --help shows), and, when it places something, a step to SetUpScenario.
+// --help shows), and, when it places something, a step to SetUpScenario. An option whose value
+// is "N" can be swept by a batch (batch.h) and is named in the line's "settings" when given.
 
 #include <algorithm>
 #include <cerrno>
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <malloc.h>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -30,6 +32,8 @@
 #include "world/cAIInspect.h"
 #include "world/cAISeries.h"
 #include "world/cAIWorld.h"
+
+#include "batch.h"
 
 namespace {
 
@@ -72,6 +76,10 @@ struct Options {
     std::string SeriesFile;
     int64_t Every = 1;
     int64_t InspectId = -1;
+    int32_t Gravity = -1;  ///< the gravity bar's position; -1 leaves the world's own gravity
+    /// The numeric options given, by their row in the table, as the line names them.
+    std::map<size_t, std::string> Settings;
+    BatchRequest Batch;
     bool Help = false;
     bool Version = false;
 };
@@ -225,9 +233,61 @@ const OptionSpec OptionTable[] = {
          return true;
      },
      "add the fields of the thing with that id, after every tick it is in the world, to the line"},
+    // The window's gravity bar: 0 (none) to 100 (strongest); left out, the world keeps its own.
+    {"--gravity", "N", [](const char* v, Options& o) { return ParseCount(v, o.Gravity) && o.Gravity <= 100; },
+     "gravity as the window's gravity bar sets it: 0 (none) to 100 (strongest)"},
+    // A batch: these options are the batch's own and are not handed to its runs.
+    {"--seeds", "A-B|S1,S2,...",
+     [](const char* v, Options& o) {
+         o.Batch.Seeds = v;
+         return o.Batch.SeedsGiven = true;
+     },
+     "a batch: run the world once for each seed (A-B, a list, or both), one line each, in seed order"},
+    {"--sweep", "NAME=V1,V2,...",
+     [](const char* v, Options& o) {
+         o.Batch.Sweeps.emplace_back(v);
+         return true;
+     },
+     "a batch: run each seed with each value of the numeric option NAME (repeatable: every combination)"},
+    {"--jobs", "N",
+     [](const char* v, Options& o) {
+         uint64_t n;
+         if (!ParseUnsigned(v, 4096, n) || n == 0) return false;
+         o.Batch.Jobs = static_cast<int32_t>(n);
+         return true;
+     },
+     "a batch's runs at once, each in its own process (as many as the cores)"},
+    {"--series-dir", "DIR",
+     [](const char* v, Options& o) {
+         o.Batch.SeriesDir = v;
+         return !o.Batch.SeriesDir.empty();
+     },
+     "a batch writes each run's series into DIR, named by its seed and settings"},
+    {"--summary", "FILE",
+     [](const char* v, Options& o) {
+         o.Batch.SummaryFile = v;
+         return !o.Batch.SummaryFile.empty();
+     },
+     "a batch writes a CSV row per run: settings, seed, final counts, scores, made and gone"},
+    {"--yes", nullptr, [](const char*, Options& o) { return o.Batch.Yes = true; },
+     "a batch may have more than 100,000 runs"},
     {"--help", nullptr, [](const char*, Options& o) { return o.Help = true; }, "print these lines and end"},
     {"--version", nullptr, [](const char*, Options& o) { return o.Version = true; }, "print the version and end"},
 };
+
+// Options of the batch itself, as opposed to those of each run.
+bool IsBatchOption(const char* name) {
+    for (const char* batch : {"--seeds", "--sweep", "--jobs", "--series-dir", "--summary", "--yes"})
+        if (std::strcmp(name, batch) == 0) return true;
+    return false;
+}
+
+// Numeric options the line names when given: the seed and the ticks have their own fields, and
+// --jobs is the batch's.
+bool IsSetting(const OptionSpec& spec) {
+    return spec.Value && std::strcmp(spec.Value, "N") == 0 && std::strcmp(spec.Name, "--seed") != 0 &&
+           std::strcmp(spec.Name, "--ticks") != 0 && !IsBatchOption(spec.Name);
+}
 
 // Every row of the table, so an option added there shows here too.
 std::string HelpText() {
@@ -263,6 +323,11 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             value = argv[++i];
         }
         if (!found->Parse(value, options)) return false;
+        if (IsSetting(*found)) {
+            uint64_t number = 0;
+            ParseUnsigned(value, UINT64_MAX, number);
+            options.Settings[static_cast<size_t>(found - OptionTable)] = std::to_string(number);
+        }
         // What comes after these is not read: they answer alone.
         if (options.Help || options.Version) return true;
     }
@@ -554,6 +619,7 @@ AIQuestrel* SetUpScenario(AIEnvironment& env, const Options& o) {
 // What the run made and heard, gathered from the new things of every frame.
 struct RunLog {
     std::map<ThingKind, int64_t> Made;
+    std::map<ThingKind, int64_t> Gone;
     std::map<int32_t, int64_t> Sounds;
     std::string Goals;  // JSON objects: the tick and where the balls are right after the goal
     int64_t Jumps = 0;
@@ -659,6 +725,7 @@ void Frame(AIReality& reality, AIQuestrel* bot, const CommandScript* words, RunL
     }
     AIThingList& things = *reality.Environment->ThingList;
     LogArrivals(things, reality.TickCount, log);
+    for (int32_t i = 0; i < things.Departed->Count(); ++i) log.Gone[things.Departed->Thing(i)->Kind] += 1;
     // The recorder counts the things that went in Departed, so it looks before they are freed.
     if (log.Series) log.Series->Observe(things, reality.TickCount);
     if (log.InspectId >= 0) InspectAfterTick(things, reality.TickCount, log);
@@ -682,7 +749,9 @@ std::string TallyJson(const std::map<Key, int64_t>& tally, std::string (*name)(K
 
 // Everything the run adds to the line beyond the counts, the scores and the digest.
 std::string RunJson(const RunLog& log, AIQuestrel* bot) {
-    std::string json = ",\"made\":" + TallyJson<ThingKind>(log.Made, [](ThingKind k) { return std::string(KindName(k)); }) +
+    const auto kindName = [](ThingKind k) { return std::string(KindName(k)); };
+    std::string json = ",\"made\":" + TallyJson<ThingKind>(log.Made, kindName) +
+                       ",\"gone\":" + TallyJson<ThingKind>(log.Gone, kindName) +
                        ",\"sounds\":" + TallyJson<int32_t>(log.Sounds, [](int32_t s) { return std::to_string(s); }) +
                        ",\"goals\":[" + log.Goals + "]";
     if (bot) {
@@ -728,6 +797,13 @@ int64_t PeakResidentKb() {
     for (std::string line; std::getline(status, line);)
         if (line.rfind("VmHWM:", 0) == 0) return std::strtoll(line.c_str() + 6, nullptr, 10);
     return 0;
+}
+
+// The bytes the program holds from the heap now, in kB: steadier than the resident size, which
+// keeps whatever the allocator does not give back. (The sanitizers' allocator reports none.)
+int64_t HeapInUseKb() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<int64_t>((info.uordblks + info.hblkhd) / 1024);
 }
 
 // The buttons a person presses now and then in a long run: "Castle" (the old bricks go, a new
@@ -795,7 +871,9 @@ int Run(const Options& o) {
     log.MirrorDraws = o.Startup;
     log.InspectId = o.InspectId;
     if (o.InspectId >= 0) InspectAfterTick(*reality->Environment->ThingList, reality->TickCount, log);
-    std::string rss;
+    // As the window does when its gravity bar is moved before the first tick.
+    if (o.Gravity >= 0) SetGravityFromControl(*reality->Environment, o.Gravity);
+    std::string rss, heap;
 
     if (o.Check) {
         std::string broken = ValidateWorld();
@@ -815,8 +893,11 @@ int Run(const Options& o) {
             return 2;
         }
         Frame(*reality, currentBot(), scripted ? &script : nullptr, log);
-        if (std::find(o.RssAt.begin(), o.RssAt.end(), t) != o.RssAt.end())
-            rss += (rss.empty() ? "\"" : ",\"") + std::to_string(t) + "\":" + std::to_string(PeakResidentKb());
+        if (std::find(o.RssAt.begin(), o.RssAt.end(), t) != o.RssAt.end()) {
+            const std::string at = (rss.empty() ? "\"" : ",\"") + std::to_string(t) + "\":";
+            rss += at + std::to_string(PeakResidentKb());
+            heap += at + std::to_string(HeapInUseKb());
+        }
         if (!o.Check) continue;
         std::string broken = ValidateWorld();
         if (!broken.empty()) {
@@ -833,13 +914,46 @@ int Run(const Options& o) {
         }
     }
 
+    // The numeric options given, so that a line of a batch says which run it is.
+    std::string settings;
+    for (const auto& [row, value] : o.Settings)
+        settings += (settings.empty() ? ",\"settings\":{\"" : ",\"") + std::string(OptionTable[row].Name + 2) + "\":" + value;
+    if (!settings.empty()) settings += "}";
     // The line ends with the digest and the timing, whatever else the run reports before them.
     std::printf("{\"seed\":%" PRIu64 ",\"ticks\":%" PRId64 ",\"tick_count\":%" PRId32 ",\"counts\":%s,\"scores\":%s%s,\"hash\":\"%016" PRIx64
                 "\",\"ms_per_tick\":%.4f}\n",
                 seed, o.Ticks, reality->TickCount, CountsJson(*reality->Environment->ThingList).c_str(),
-                ScoresJson(*reality->Environment->ThingList).c_str(), (RunJson(log, currentBot()) + InspectJson(log) + (rss.empty() ? "" : ",\"peak_rss_kb\":{" + rss + "}")).c_str(), WorldHash(),
+                ScoresJson(*reality->Environment->ThingList).c_str(), (RunJson(log, currentBot()) + InspectJson(log) + (rss.empty() ? "" : ",\"peak_rss_kb\":{" + rss + "},\"heap_kb\":{" + heap + "}") + settings).c_str(), WorldHash(),
                 o.Ticks > 0 ? ms / static_cast<double>(o.Ticks) : 0.0);
     return 0;
+}
+
+// A value a batch may sweep NAME over: the option's own parser decides, and the value is given
+// back as the run's line names it.
+bool SweepValue(const std::string& name, const std::string& value, std::string& canonical, std::string& error) {
+    const OptionSpec* row = nullptr;
+    for (const OptionSpec& spec : OptionTable)
+        if (("--" + name) == spec.Name) row = &spec;
+    if (!row) {
+        error = "'" + name + "' is no option";
+    } else if (name == "seed") {
+        error = "seeds are given with --seeds";
+    } else if (!IsSetting(*row) && name != "ticks") {
+        error = "--" + name + " takes no number";
+    } else {
+        Options scratch;
+        uint64_t number = 0;
+        if (row->Parse(value.c_str(), scratch) && ParseUnsigned(value.c_str(), UINT64_MAX, number)) {
+            canonical = std::to_string(number);
+            return true;
+        }
+        error = "'" + value + "' is not a value of --" + name;
+    }
+    std::string names;
+    for (const OptionSpec& spec : OptionTable)
+        if (IsSetting(spec) || std::strcmp(spec.Name, "--ticks") == 0) names += std::string(names.empty() ? "" : ", ") + (spec.Name + 2);
+    if (!row || name == "seed" || (!IsSetting(*row) && name != "ticks")) error += " (numeric options: " + names + ")";
+    return false;
 }
 
 }  // namespace
@@ -858,5 +972,33 @@ int main(int argc, char** argv) {
         std::printf("questrel-sim %s\n", QUESTREL_VERSION);
         return 0;
     }
-    return Run(options);
+    BatchRequest& batch = options.Batch;
+    const bool isBatch = batch.SeedsGiven || !batch.Sweeps.empty();
+    if (!isBatch) {
+        if (batch.Jobs > 0 || !batch.SeriesDir.empty() || !batch.SummaryFile.empty() || batch.Yes) {
+            std::fprintf(stderr, "questrel-sim: --jobs, --series-dir, --summary and --yes belong to a batch (--seeds or --sweep)\n");
+            return 2;
+        }
+        return Run(options);
+    }
+    if (!options.SeriesFile.empty()) {
+        std::fprintf(stderr, "questrel-sim: --series names one file; a batch writes each run's series into --series-dir DIR\n");
+        return 2;
+    }
+    // Each run gets the options of a single run as they were given; the batch adds its seed and
+    // its settings after them, and the last of an option given twice counts.
+    for (int i = 1; i < argc; ++i) {
+        const OptionSpec* found = nullptr;
+        for (const OptionSpec& spec : OptionTable)
+            if (std::strcmp(argv[i], spec.Name) == 0) found = &spec;
+        const bool own = IsBatchOption(argv[i]);
+        if (!own) batch.RunArgs.emplace_back(argv[i]);
+        if (found->Value && !own) batch.RunArgs.emplace_back(argv[i + 1]);
+        if (found->Value) ++i;
+    }
+    batch.Program = argv[0];
+    // Without --seeds every run takes the one seed: --seed's, or the clock's, taken once.
+    batch.Seed = options.SeedGiven ? options.Seed
+                                   : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    return RunBatch(batch, SweepValue);
 }

@@ -19,7 +19,7 @@ endif()
 foreach(bad "--ticks" "--ticks -1" "--castle 2" "--castle 2,0" "--nonsense" "--seed x" "--seed ' -5'"
             "--balls 3x" "--bricks +4" "--castle 2,0x10" "--structure 1,-2" "--check --ticks"
             "--castle-every 0" "--bomb-every 5" "--rss-at 5,x" "--every 0" "--every x" "--inspect -1"
-            "--series")
+            "--series" "--jobs 0" "--gravity 101")
   separate_arguments(badargs UNIX_COMMAND "${bad}")
   execute_process(COMMAND ${SIM} ${badargs} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT rc EQUAL 2 OR NOT err MATCHES "^usage: questrel-sim [^\n]*\n$" OR NOT out STREQUAL "")

@@ -1,0 +1,162 @@
+// The second bridge between the window and the world (the scene mirror is the first): the
+// steering units of one window (the keyboard, the camera, the toolbars and the Clear menu),
+// wired to the window's frame and progress steps, to the world through the window's one
+// AIUserControl and to the scene through one small seam:
+//   TWindowStage     the camera's view of the scene mirror
+//   TSteering        owns the units, filters the mouse and the wheel, lets go at shut-down
+//   PlugSteering     builds it into the window
+
+#include "frontend/fSteering.h"
+
+#include "frontend/fCamera.h"
+#include "frontend/fEnvironment.h"
+#include "frontend/fKeyboard.h"
+#include "frontend/fMirror.h"
+#include "frontend/fToolbar.h"
+#include "scene/SceneObject.h"
+#include "scene/SceneViewer.h"
+#include "world/cAIDynamicWorld.h"
+#include "world/cAIWorld.h"
+
+#include <QtCore/QEvent>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QWheelEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QToolBar>
+
+namespace {
+
+class TWindowStage : public TCameraStage {
+public:
+    explicit TWindowStage(TSceneMirror& mirror) : Mirror(mirror) {}
+
+    TCrossover* CameraTarget() const override { return Mirror.CameraTarget; }
+    void SetCameraTarget(TCrossover* target) override { Mirror.CameraTarget = target; }
+    AIThing* ThingOf(TCrossover* mirror) const override { return mirror->Thing; }
+    TCrossover* MoveCursor(bool forward) override {
+        if (forward)
+            Mirror.Crossovers.NextOrFirst();
+        else
+            Mirror.Crossovers.PreviousOrLast();
+        return Mirror.Crossovers.CurrentCrossover();
+    }
+    TCrossover* FindQuestrelBot() override {
+        return Mirror.Crossovers.FindKind(tkQuestrelBot) ? Mirror.Crossovers.CurrentCrossover() : nullptr;
+    }
+    void LookAtFocusCube() override { Mirror.GLCamera->TargetObject.Set(Mirror.FocusCube.get()); }
+    void LookAtLand() override { Mirror.GLCamera->TargetObject.Set(Mirror.Land.get()); }
+    void LookAtMirror(TCrossover* mirror) override { Mirror.GLCamera->TargetObject.Set(mirror->Object()); }
+    void PlaceCamera(const AIPosition& position) override { ToScene(position, Mirror.GLCamera->Position); }
+    void PlaceFocusCube(const AIPosition& position) override { ToScene(position, Mirror.FocusCube->Position); }
+    void CameraMoved() override { Mirror.GLCamera->NotifyChange(); }
+
+private:
+    TSceneMirror& Mirror;
+};
+
+// Owns the steering units of one window; a child of the window. Every unit it holds reaches the
+// world only through hooks the window runs while its world exists.
+class TSteering : public QObject {
+public:
+    explicit TSteering(TfmEnvironment& window)
+        : QObject(&window), Window(window), Control(*window.UserControl), Stage(window.Mirror()),
+          Camera(Stage, Control, *window.CameraPosition, *window.CameraGoal, *window.CameraFocus,
+                 *window.FollowLink)
+    {
+        setObjectName(QStringLiteral("Steering"));
+        // The errand squad is the first global bot of the world at start-up.
+        Control.TakeFirstGlobalBot();
+        Keys.LayoutScanCode = NativeLayoutScanCode();
+        Feed = new TKeyboardFeed(Keys, &window, window.View, this);
+        Feed->setObjectName(QStringLiteral("KeyboardFeed"));
+
+        TToolbarHooks hooks;
+        hooks.Reality = window.reality.get();
+        hooks.Control = &Control;
+        hooks.Camera = &Camera;
+        hooks.Keys = &Keys;
+        hooks.FrameStep = [this] { Window.FrameStep(); };
+        hooks.MirrorNewThings = [this] { return Window.Mirror().MirrorNewThings(*Window.environment->ThingList); };
+        hooks.FocusView = [this] { Window.FocusView(); };
+        hooks.ErrandDone = [this](TErrandKind kind, const AIErrand& errand) { Window.ShowErrand(kind, errand); };
+        Toolbars = new TToolbars(hooks, &window);
+        Toolbars->setObjectName(QStringLiteral("Toolbars"));
+        PlaceToolbar(window.Panel6, Toolbars->UpperToolbar);
+        PlaceToolbar(window.Panel8, Toolbars->LowerToolbar);
+        window.menuBar()->addMenu(Toolbars->ClearMenu);
+        window.Mirror().Textured = Toolbars->Textured();
+        connect(Toolbars->cbTextured, &QCheckBox::toggled, this,
+                [this](bool checked) { Window.Mirror().Textured = checked; });
+
+        window.DynamicWorldStep = [this] {
+            if (Toolbars->DynamicWorld())
+                RunDynamicWorld(*Window.reality);
+        };
+        window.UpdateCamera = [this] { Camera.UpdateCamera(); };
+        window.PollKeyboard = [this] {
+            TKeyboardTargets targets;
+            targets.Camera = &Camera;
+            targets.Control = &Control;
+            targets.KickReturn = [this] { Toolbars->KickReturnClick(); };
+            ::PollKeyboard(Keys, targets);
+        };
+
+        // Every mouse move over the view counts, with or without a button: the drag starts from
+        // the last place seen.
+        window.View->setMouseTracking(true);
+        // The wheel belongs to the whole window: every turn over any of its controls counts, and
+        // the control under the mouse still does what it does with a wheel. One filter on the
+        // application sees both the view's mouse moves and every wheel turn.
+        qApp->installEventFilter(this);
+        // This unit dies with the window's children, after the window itself is gone; both
+        // filters let go while it still stands.
+        connect(&window, &TfmEnvironment::ShuttingDown, this, [this] {
+            qApp->removeEventFilter(this);
+            delete Feed;
+            Feed = nullptr;
+        });
+    }
+
+    ~TSteering() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == Window.View && event->type() == QEvent::MouseMove) {
+            auto* move = static_cast<QMouseEvent*>(event);
+            const QPoint at = move->position().toPoint();
+            Camera.MouseMove(move->buttons(), move->modifiers(), at.x(), at.y());
+        } else if (event->type() == QEvent::Wheel && event->spontaneous()) {
+            // Only the first receiver of a turn sees it as spontaneous; the copies passed on to
+            // its parents are not, so a turn counts once.
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (widget && widget->window() == &Window)
+                Camera.MouseWheel(static_cast<QWheelEvent*>(event)->angleDelta().y());
+        }
+        return false;
+    }
+
+private:
+    static void PlaceToolbar(QWidget* panel, QToolBar* bar) {
+        auto* layout = new QHBoxLayout(panel);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(bar);
+    }
+
+    TfmEnvironment& Window;
+    AIUserControl& Control;  ///< the window's
+    TWindowStage Stage;
+    TCameraControl Camera;
+    TKeyStates Keys;
+    TKeyboardFeed* Feed = nullptr;
+    TToolbars* Toolbars = nullptr;
+};
+
+} // namespace
+
+void PlugSteering(TfmEnvironment& window)
+{
+    new TSteering(window);
+}
