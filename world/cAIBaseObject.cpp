@@ -100,6 +100,10 @@ int32_t NewId() { return ++IdCounter; }
 
 void ResetIdCounter() { IdCounter = 0; }
 
+int32_t LastId() { return IdCounter; }
+
+void SetLastId(int32_t id) { IdCounter = id; }
+
 // ---------------------------------------------------------------- TActiveList
 
 TActiveList::TActiveList(bool ownsItems) : OwnsItems(ownsItems) {}

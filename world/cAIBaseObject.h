@@ -51,6 +51,10 @@ public:
 int32_t NewId();
 /// Starts the counter again at 0. Only a new reality calls it, when no thing exists.
 void ResetIdCounter();
+/// The id given last (0 before the first).
+int32_t LastId();
+/// Continues the counter after the id: a world read back numbers its new things as it would have.
+void SetLastId(int32_t id);
 
 /// The value printed with the printf format ("%0.2f"), as the describing strings show it.
 std::string Fixed(const char* format, float value);

@@ -1,4 +1,5 @@
-// Index: kind names and limits - the factory - the clearance climb - the squads' plans.
+// Index: kind names and limits - the blank objects - the factory - the clearance climb - the
+// squads' plans.
 // Everything that knows every kind of thing lives here; adding a kind is its class and one
 // row in each table and switch below.
 
@@ -40,6 +41,34 @@ bool HasFactory(ThingKind kind) { return kind >= 0 && kind <= tkLastKind && kind
 const char* KindName(ThingKind kind) { return HasFactory(kind) ? KindNames[kind] : ""; }
 
 int32_t KindLimit(ThingKind kind) { return kind >= 0 && kind <= tkLastKind ? KindLimits[kind] : 0; }
+
+// ----------------------------------------------------------- the blank objects
+
+AIThing* MakeBlankThing(ThingKind kind, AIThingList* list) {
+    AIThing* thing = nullptr;
+    switch (kind) {
+    case tkBall: thing = new AIBall(list); break;
+    case tkQuestrelBot: thing = new AIQuestrel(list); break;
+    case tkApple: thing = new AIFruit(list); break;
+    case tkBird: thing = new AIBird(list); break;
+    case tkFlock: thing = new AIFlock(list); break;
+    case tkGlobalBot: thing = new AIGlobalBot(list); break;
+    case tkAppleTree: thing = new AITree(list); break;
+    case tkBrick: thing = new AIBrick(list); break;
+    case tkExplosion: thing = new AIExplosion(list); break;
+    case tkBomb: thing = new AIBomb(list); break;
+    case tkNet: thing = new AINet(list); break;
+    case tkCrab: thing = new AICrab(list); break;
+    case tkHawk: thing = new AIHawk(list); break;
+    case tkGrazer: thing = new AIGrazer(list); break;
+    case tkTrex: thing = new AITrex(list); break;
+    case tkVibe: thing = new AIVibe(list); break;
+    case tkWeapon: thing = new AIWeapon(list); break;
+    default: return nullptr;
+    }
+    thing->Kind = kind;
+    return thing;
+}
 
 // ----------------------------------------------------------------- the factory
 

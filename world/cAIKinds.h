@@ -7,6 +7,9 @@
 
 #include <cstdint>
 
+class AIThing;
+class AIThingList;
+
 using ThingKind = int32_t;
 
 constexpr ThingKind tkBall = 0;
@@ -37,3 +40,8 @@ const char* KindName(ThingKind kind);
 int32_t KindLimit(ThingKind kind);
 /// True for the kinds AIThingList::CreateThing can make: 0 .. 17 but 5.
 bool HasFactory(ThingKind kind);
+/// The kind's object just as its constructor leaves it (Kind set), in no list and owned by the
+/// caller; null for kinds without a factory. For a reader that sets every field itself. The
+/// constructors that join or found a squad or a flock still look for one in Present and may
+/// make one, which the caller prevents (an empty Present and every limit at 0 do).
+AIThing* MakeBlankThing(ThingKind kind, AIThingList* list);

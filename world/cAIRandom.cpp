@@ -32,3 +32,7 @@ int32_t Random(int32_t n) {
 }
 
 float Random() { return static_cast<float>(Next32() >> 8) * (1.0f / 16777216.0f); }
+
+uint64_t RandomState() { return State; }
+
+void SetRandomState(uint64_t state) { State = state; }

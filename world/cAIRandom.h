@@ -16,3 +16,7 @@ void SeedRandom(uint64_t seed);
 int32_t Random(int32_t n);
 /// A uniform real in [0, 1), a multiple of 2^-24 so that it is exact in a float.
 float Random();
+/// The generator's whole state, so that a saved world draws on exactly where it stopped.
+uint64_t RandomState();
+/// Puts back a state that RandomState gave.
+void SetRandomState(uint64_t state);

@@ -32,6 +32,7 @@
 #include "world/cAIInspect.h"
 #include "world/cAISeries.h"
 #include "world/cAIWorld.h"
+#include "world/cAIWorldFile.h"
 
 #include "batch.h"
 
@@ -82,6 +83,9 @@ struct Options {
     BatchRequest Batch;
     bool Help = false;
     bool Version = false;
+    std::string LoadFile;
+    std::string SaveFile;
+    std::string DigestsFile;
 };
 
 // Decimal digits only: no sign, no blanks, nothing after them.
@@ -233,6 +237,24 @@ const OptionSpec OptionTable[] = {
          return true;
      },
      "add the fields of the thing with that id, after every tick it is in the world, to the line"},
+    {"--load", "FILE",
+     [](const char* v, Options& o) {
+         o.LoadFile = v;
+         return !o.LoadFile.empty();
+     },
+     "start from the world file instead of building one (the options that place things add to it)"},
+    {"--save", "FILE",
+     [](const char* v, Options& o) {
+         o.SaveFile = v;
+         return !o.SaveFile.empty();
+     },
+     "write the world file after the run"},
+    {"--digests", "FILE",
+     [](const char* v, Options& o) {
+         o.DigestsFile = v;
+         return !o.DigestsFile.empty();
+     },
+     "write the world's digest after every tick, one 'TICK DIGEST' line a tick"},
     // The window's gravity bar: 0 (none) to 100 (strongest); left out, the world keeps its own.
     {"--gravity", "N", [](const char* v, Options& o) { return ParseCount(v, o.Gravity) && o.Gravity <= 100; },
      "gravity as the window's gravity bar sets it: 0 (none) to 100 (strongest)"},
@@ -334,8 +356,11 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     // The castles rebuilt now and then take a whole brick size, as the window's box gives it.
     const Shape& castle = options.Castle;
     if (options.CastleEvery > 0 && castle.Given && castle.Size != std::floor(castle.Size)) return false;
-    // Words and bombs need a bot to go to.
-    return (options.CommandsFile.empty() && options.BombEvery == 0) || options.Bot;
+    // A loaded world goes on with the generator where it stopped: no seed, and no full world,
+    // which would seed it again.
+    if (!options.LoadFile.empty() && (options.SeedGiven || options.Full)) return false;
+    // Words and bombs need a bot to go to; a loaded world may bring its own.
+    return (options.CommandsFile.empty() && options.BombEvery == 0) || options.Bot || !options.LoadFile.empty();
 }
 
 // ------------------------------------------------------------ the command file
@@ -589,9 +614,9 @@ void PlaceBombCluster(AIThingList& list, int32_t count) {
     }
 }
 
-// Returns the user's bot when --bot asked for one (null when the world refused it).
-AIQuestrel* SetUpScenario(AIEnvironment& env, const Options& o) {
-    AIQuestrel* bot = o.Bot ? MakeUserBot(*env.ThingList) : nullptr;
+// Returns the user's bot when one was asked for (null when the world refused it).
+AIQuestrel* SetUpScenario(AIEnvironment& env, const Options& o, bool makeBot) {
+    AIQuestrel* bot = makeBot ? MakeUserBot(*env.ThingList) : nullptr;
     // The window's start-up world: its user's bot, and a ball at the camera's first goal.
     if (o.Startup) {
         AIPosition cameraGoal(nullptr);
@@ -810,8 +835,11 @@ int64_t HeapInUseKb() {
 // castle is dropped beside the user's bot), "Bomb", and "New Questrel" until the squads have as
 // many bots as --questrels asked for, so that the match goes on. A user's bot that has gone is
 // replaced as "New Control Bot" replaces it.
-void PeriodicEvents(const Options& o, int64_t t, AIReality& reality, AIUserControl& control, AILink& botLink,
+void PeriodicEvents(const Options& o, AIReality& reality, AIUserControl& control, AILink& botLink,
                     const std::function<void()>& frameStep) {
+    // Counted in the world's ticks, so that a run split by a world file presses them when the
+    // whole run would.
+    const int64_t t = static_cast<int64_t>(reality.TickCount) + 1;
     if (o.CastleEvery > 0 && t % o.CastleEvery == 0) {
         const int32_t levels = o.Castle.Given ? o.Castle.Levels : 3;
         const int32_t size = o.Castle.Given ? static_cast<int32_t>(o.Castle.Size) : 3;
@@ -837,11 +865,27 @@ void PeriodicEvents(const Options& o, int64_t t, AIReality& reality, AIUserContr
 
 int Run(const Options& o) {
     auto reality = std::make_unique<AIReality>();
-    // The plain scans give the very same run; they are the reference and the slow way.
-    reality->SetLinearScans(o.Linear);
+    AIWorldSide loaded;
+    std::string windowSide;  // what the window keeps after the world, handed on untouched
     uint64_t seed = o.SeedGiven ? o.Seed
                                 : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
-    SeedRandom(seed);
+    if (!o.LoadFile.empty()) {
+        std::string text, reason;
+        AIWorldRead read;
+        if (!ReadTextFile(o.LoadFile, text, reason) || !ReadWorld(text, read, reason)) {
+            std::fprintf(stderr, "questrel-sim: %s%s\n", reason.rfind(o.LoadFile, 0) == 0 ? "" : (o.LoadFile + ": ").c_str(),
+                         reason.c_str());
+            return 2;
+        }
+        ReplaceWorld(*reality, read);
+        loaded = read.Side;
+        windowSide = std::move(read.Rest);
+        seed = 0;
+    } else {
+        SeedRandom(seed);
+    }
+    // The plain scans give the very same run; they are the reference and the slow way.
+    reality->SetLinearScans(o.Linear);
     CommandScript script;
     const bool scripted = !o.CommandsFile.empty();
     std::string error;
@@ -852,7 +896,8 @@ int Run(const Options& o) {
     // The full world comes first, from the run's seed; the other options add to it where the
     // limits leave room.
     if (o.Full) BuildFullWorld(*reality, seed);
-    AIQuestrel* userBot = SetUpScenario(*reality->Environment, o);
+    AIQuestrel* userBot = SetUpScenario(*reality->Environment, o, o.Bot && !loaded.UserBot);
+    if (loaded.UserBot) userBot = loaded.UserBot;
     // The bot may leave the world (eaten, blown up and decayed): it is followed through a link.
     AILink* botLink = reality->Environment->Links->NewLink();
     botLink->LinkTo(userBot);
@@ -860,7 +905,9 @@ int Run(const Options& o) {
     RunLog log;
     AIUserControl control(*reality->Environment);
     control.SetUserBot(userBot);
-    control.SetBotControl(userBot != nullptr);
+    control.SetBotControl(o.LoadFile.empty() || userBot != loaded.UserBot ? userBot != nullptr : loaded.BotControl);
+    if (loaded.GlobalBot) control.SetGlobalBot(loaded.GlobalBot);
+    const bool dynamic = o.Dynamic || loaded.Dynamic;
     const std::function<void()> frameStep = [&] { Frame(*reality, currentBot(), nullptr, log); };
     std::unique_ptr<AISeriesRecorder> series;
     if (!o.SeriesFile.empty()) {
@@ -882,17 +929,24 @@ int Run(const Options& o) {
             return 1;
         }
     }
+    // One line per tick, "TICK DIGEST", for comparing runs tick for tick.
+    std::string digests;
     auto start = std::chrono::steady_clock::now();
     for (int64_t t = 1; t <= o.Ticks; ++t) {
         // The window's "Dynamic World" button: the populations are topped up before each tick.
-        if (o.Dynamic) RunDynamicWorld(*reality);
-        PeriodicEvents(o, t, *reality, control, *botLink, frameStep);
+        if (dynamic) RunDynamicWorld(*reality);
+        PeriodicEvents(o, *reality, control, *botLink, frameStep);
         // The file was whole when checked; it may have changed since.
         if (scripted && !script.Step(error)) {
             std::fprintf(stderr, "questrel-sim: %s\n", error.c_str());
             return 2;
         }
         Frame(*reality, currentBot(), scripted ? &script : nullptr, log);
+        if (!o.DigestsFile.empty()) {
+            char entry[48];
+            std::snprintf(entry, sizeof entry, "%" PRId32 " %016" PRIx64 "\n", reality->TickCount, WorldHash());
+            digests += entry;
+        }
         if (std::find(o.RssAt.begin(), o.RssAt.end(), t) != o.RssAt.end()) {
             const std::string at = (rss.empty() ? "\"" : ",\"") + std::to_string(t) + "\":";
             rss += at + std::to_string(PeakResidentKb());
@@ -911,6 +965,26 @@ int Run(const Options& o) {
         if (!SaveSeriesCsv(*series, o.SeriesFile, error)) {
             std::fprintf(stderr, "questrel-sim: %s\n", error.c_str());
             return 1;
+        }
+    }
+
+    if (!o.DigestsFile.empty()) {
+        std::string reason;
+        if (!WriteTextFile(o.DigestsFile, digests, reason)) {
+            std::fprintf(stderr, "questrel-sim: %s\n", reason.c_str());
+            return 2;
+        }
+    }
+    if (!o.SaveFile.empty()) {
+        AIWorldSide side;
+        side.UserBot = currentBot();
+        side.GlobalBot = control.GlobalBot();
+        side.BotControl = control.BotControl();
+        side.Dynamic = dynamic;
+        std::string reason;
+        if (!WriteTextFile(o.SaveFile, WorldText(*reality, side) + windowSide, reason)) {
+            std::fprintf(stderr, "questrel-sim: %s\n", reason.c_str());
+            return 2;
         }
     }
 
