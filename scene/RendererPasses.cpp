@@ -23,6 +23,7 @@ void TRenderer::RenderTile(TScene& scene, int fullWidth, int fullHeight, int x0,
     TFrame f = TileProjection(*camera, fullWidth, fullHeight, x0, y0, w, h);
     DropExpired();
     Collect(scene, f.View, f.PixelsAtUnitDepth);
+    SettleSharedPlaces(f);
     SortIntoPasses(f);
     UploadInstances();
     SetFrameUniforms(scene, f);
