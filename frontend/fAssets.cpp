@@ -7,6 +7,7 @@
 #include "frontend/fAssets.h"
 
 #include "physics/cAIPosition.h"
+#include "physics/cAIVibes.h"
 #include "scene/Material.h"
 #include "scene/io/JpegReader.h"
 #include "scene/io/Model3ds.h"
@@ -406,13 +407,47 @@ void TAssets::LoadModels()
 
 namespace {
 
-constexpr std::array<const char*, 24> SoundFiles{
-    "electronicping.wav", "fire.wav",     "quake3.wav",  "lightrainloop.wav", "nightengale.wav",
-    "waterdrop.wav",      "accessdeniedfemale.wav",      "shutdowninprocess.wav", "cricket.wav",
-    "crunch.wav",         "explode.wav",  "forest.wav",  "hawk.wav",          "lion.wav",
-    "nightengale.wav",    "ohhh.wav",     "pigeon.wav",  "sparrow.wav",       "707kick.wav",
-    "bliptick.wav",       "snare1.wav",   "whodaman.wav", "superior.wav",     "start.wav",
+struct TSoundFile {
+    AISound Number;
+    const char* File;
 };
+
+// One row per sound number, in number order.
+constexpr std::array<TSoundFile, SoundCount> SoundFiles{{
+    {sndPing, "electronicping.wav"},
+    {sndFire, "fire.wav"},
+    {sndQuake, "quake3.wav"},
+    {sndRain, "lightrainloop.wav"},
+    {sndNightingale, "nightengale.wav"},
+    {sndWaterDrop, "waterdrop.wav"},
+    {sndAccessDenied, "accessdeniedfemale.wav"},
+    {sndShutdown, "shutdowninprocess.wav"},
+    {sndCricket, "cricket.wav"},
+    {sndCrunch, "crunch.wav"},
+    {sndExplode, "explode.wav"},
+    {sndForest, "forest.wav"},
+    {sndHawk, "hawk.wav"},
+    {sndLion, "lion.wav"},
+    {sndNightingale2, "nightengale.wav"},
+    {sndOhhh, "ohhh.wav"},
+    {sndPigeon, "pigeon.wav"},
+    {sndSparrow, "sparrow.wav"},
+    {sndKick, "707kick.wav"},
+    {sndHand, "bliptick.wav"},
+    {sndShot, "snare1.wav"},
+    {sndWhoDaMan, "whodaman.wav"},
+    {sndSuperior, "superior.wav"},
+    {sndGoal, "start.wav"},
+}};
+
+constexpr bool InNumberOrder()
+{
+    for (std::size_t i = 0; i < SoundFiles.size(); ++i)
+        if (SoundFiles[i].Number != static_cast<int32_t>(i))
+            return false;
+    return true;
+}
+static_assert(InNumberOrder(), "the sound file table is indexed by the sound number");
 
 TSoundVector ToSound(const glm::vec3& v) { return {v.x, v.y, v.z}; }
 
@@ -471,8 +506,8 @@ int TAssets::AddSound(const std::string& file)
 void TAssets::LoadSounds()
 {
     Numbers.clear();
-    for (const char* file : SoundFiles)
-        Numbers.push_back(AddSound(file));
+    for (const TSoundFile& row : SoundFiles)
+        Numbers.push_back(AddSound(row.File));
 }
 
 void TAssets::PlaySound(int index, const AIPosition& position)

@@ -8,6 +8,7 @@
 #include "frontend/fEnvironment.h"
 
 #include "frontend/fAssets.h"
+#include "frontend/fLooking.h"
 #include "frontend/fMirror.h"
 #include "frontend/fPhotograph.h"
 #include "frontend/fSteering.h"
@@ -34,6 +35,7 @@
 #include <QtCore/QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 
@@ -55,6 +57,7 @@ TfmEnvironment::TfmEnvironment(QWidget* parent) : QMainWindow(parent)
     PlugSteering(*this);  // adds the Clear menu after File and View
     CreateHelpMenu();
     PlugPhotograph(*this);
+    PlugLooking(*this);
 }
 
 namespace {
@@ -306,6 +309,9 @@ void TfmEnvironment::StartWorld()
 
     reality = std::make_unique<AIReality>();
     environment = reality->Environment.get();
+    // The clock's seed, kept so that the run can be repeated from it.
+    Seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    SeedRandom(Seed);
 
     CameraPosition = std::make_unique<AIPosition>(nullptr);
     CameraGoal = std::make_unique<AIPosition>(nullptr);
@@ -351,12 +357,16 @@ void TfmEnvironment::FrameStep()
     if (DynamicWorldStep)
         DynamicWorldStep();
     reality->Tick();
+    if (TickObserved)
+        TickObserved();
     SceneMirror->RemoveDeadMirrors(*environment->ThingList);
     // The world's half of its frame's end, split around the mirror: the departed are freed
     // once their mirrors are gone, Arrived is emptied by the mirroring that reads it.
     environment->ThingList->PurgeDeparted();
     SceneMirror->MirrorNewThings(*environment->ThingList);
     SceneMirror->UpdateMirrors();
+    if (MirrorsUpdated)
+        MirrorsUpdated();
     if (UpdateCamera)
         UpdateCamera();
     InFrameStep = true;

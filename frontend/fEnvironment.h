@@ -13,6 +13,7 @@
 
 #include "frontend/fStatus.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -87,6 +88,18 @@ public:
     std::function<void()> UpdateCamera;
     /// The progress step, while the window is active: PollKeyboard.
     std::function<void()> PollKeyboard;
+    /// Right after the tick of a frame step, before the things that went are freed.
+    std::function<void()> TickObserved;
+    /// In the frame step once every mirror is up to date, before the view is drawn.
+    std::function<void()> MirrorsUpdated;
+    /// Makes the camera follow the thing's mirror (the steering unit sets it).
+    std::function<void(AIThing* thing)> FollowThing;
+    /// After the world was emptied and made anew: the camera follows the target and the
+    /// steering takes the new bot and squad (the steering unit sets it).
+    std::function<void(TCrossover* target, AIQuestrel* bot)> WorldRestarted;
+
+    /// The seed the running world started from.
+    uint64_t Seed = 0;
 
     // --- Run control: public for tests and the other units -----------------------------------
     QTimer* RealityClock = nullptr;

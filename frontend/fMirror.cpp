@@ -414,7 +414,7 @@ TCrossover* TSceneMirror::CreateMirror(AIThingList& list, AIThing& thing)
     thing.Crossover = mirror;
 
     if (thing.Kind == tkExplosion && PlaySound)
-        PlaySound(10, p);
+        PlaySound(sndExplode, p);
     UpdateMirror(*mirror);
     // Particles live in the scene's space: the burst starts once the blast stands in place.
     if (thing.Kind == tkExplosion && static_cast<const AIExplosion&>(thing).Style == 0)

@@ -5,6 +5,8 @@
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QFileDialog>
+#include <QtWidgets/QInputDialog>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMessageBox>
 
 TPrompts TPrompts::Defaults()
@@ -26,6 +28,14 @@ TPrompts TPrompts::Defaults()
         // The picture is written later, after its own question about an existing file.
         return QFileDialog::getSaveFileName(parent, QString(), start, QString(), nullptr,
                                             QFileDialog::DontConfirmOverwrite);
+    };
+    p.AskText = [](QWidget* parent, const QString& label, QString& text) {
+        bool ok = false;
+        const QString answer = QInputDialog::getText(parent, QGuiApplication::applicationDisplayName(), label,
+                                                     QLineEdit::Normal, text, &ok);
+        if (ok)
+            text = answer;
+        return ok;
     };
     p.RunDialog = [](QDialog& dialog) { return dialog.exec(); };
     return p;

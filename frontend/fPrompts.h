@@ -19,6 +19,9 @@ struct TPrompts {
     /// A save dialog without filter or default extension, starting at start; the chosen file
     /// name, or empty when the dialog was cancelled.
     std::function<QString(QWidget* parent, const QString& start)> SaveFileName;
+    /// A one-line question; false when cancelled, else text holds the answer (it starts as the
+    /// text shown in the box).
+    std::function<bool(QWidget* parent, const QString& label, QString& text)> AskText;
     /// Runs a dialog modally and returns its result (QDialog::Accepted or Rejected).
     std::function<int(QDialog& dialog)> RunDialog;
 

@@ -96,6 +96,16 @@ public:
                 RunDynamicWorld(*Window.reality);
         };
         window.UpdateCamera = [this] { Camera.UpdateCamera(); };
+        window.FollowThing = [this](AIThing* thing) {
+            if (!thing || !thing->Crossover)
+                return;
+            Stage.SetCameraTarget(thing->Crossover);
+            Camera.CameraMode = TCameraMode::Follow;
+        };
+        window.WorldRestarted = [this](TCrossover* target, AIQuestrel* bot) {
+            Control.TakeFirstGlobalBot();
+            Camera.Restart(target, bot);
+        };
         window.PollKeyboard = [this] {
             TKeyboardTargets targets;
             targets.Camera = &Camera;

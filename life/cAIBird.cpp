@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "physics/cAIVibes.h"
 #include "world/cAIEnvironment.h"
 #include "world/cAIRandom.h"
 #include "world/cAIReferenceLists.h"
@@ -33,7 +34,7 @@ void AIBird::LeaveFlock() {
 
 void AIBird::Kill() {
     AICreature::Kill();
-    EmitVibe(16, 1);
+    EmitVibe(sndPigeon, 1);
     LeaveFlock();
 }
 
@@ -49,14 +50,14 @@ void AIBird::Act() {
         Position->FaceTowards(*apple->Position);
         Flying = Position->DistanceXY(*apple->Position) > 8;
         if (Position->Distance(*apple->Position) < 1.5f) {
-            if (Random(16) == 0) EmitVibe(17, 1);
+            if (Random(16) == 0) EmitVibe(sndSparrow, 1);
             TryGrab(apple);
             Flying = true;
         }
         // Taken by this bird or by anyone else: look for another next time.
         if (apple->Position->Held) Focus->ClearTarget();
     } else {
-        if (Health < 512 && Health % 128 == 0) EmitVibe(16, 1);
+        if (Health < 512 && Health % 128 == 0) EmitVibe(sndPigeon, 1);
         Focus->LinkTo(TheEnvironment->ThingList->Present->RandomOfKind(tkApple));
     }
     if (Holding->IsLinked()) {
@@ -73,7 +74,7 @@ void AIBird::Act() {
 }
 
 void AIBird::Flap() {
-    if (Random(2048) == 0) EmitVibe(4, 1);
+    if (Random(2048) == 0) EmitVibe(sndNightingale, 1);
     if (Position->Velocity->DH < 0.1f) Position->AppliedForce->DH += 0.035f;
 }
 

@@ -11,6 +11,7 @@
 #include <numbers>
 
 #include "physics/cAIExplosions.h"
+#include "physics/cAIVibes.h"
 #include "world/cAIEnvironment.h"
 #include "world/cAIRandom.h"
 #include "world/cAIReality.h"
@@ -23,7 +24,6 @@ constexpr float QuarterTurn = 1.5707964f;
 constexpr float TurnStep = 0.0872664600610733f;
 constexpr int32_t JumpPause = 54;
 constexpr int32_t BombPause = 8;
-constexpr int32_t SoundCrunch = 9;
 
 int32_t Now() {
     return TheReality != nullptr ? TheReality->TickCount : 0;
@@ -156,7 +156,7 @@ void AIBot::DoActionWord(const std::string& word) {
     } else if (word == "USE5") {
         UseHeld(4);
     } else if (word == "EAT") {
-        if (Feed(128)) EmitVibe(SoundCrunch, 1);
+        if (Feed(128)) EmitVibe(sndCrunch, 1);
     } else if (word == "BOMB") {
         DropBomb();
     }

@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "physics/cAIVibes.h"
 #include "world/cAIEnvironment.h"
 #include "world/cAIRandom.h"
 #include "world/cAIReferenceLists.h"
@@ -30,7 +31,7 @@ void AICrab::Act() {
     if (Holding->IsLinked()) {
         const ThingKind held = Holding->TargetKind();
         if (held == tkApple) {
-            if (Feed(64)) EmitVibe(9, 1);
+            if (Feed(64)) EmitVibe(sndCrunch, 1);
             return;
         }
         if (held == tkBall) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "physics/cAIVibes.h"
 #include "world/cAIEnvironment.h"
 #include "world/cAIRandom.h"
 #include "world/cAIReferenceLists.h"
@@ -16,8 +17,6 @@
 namespace {
 
 constexpr int32_t KickCooldown = 8;
-constexpr int32_t SoundHand = 19;
-constexpr int32_t SoundKick = 18;
 
 const AIThingReferenceList& PresentThings() {
     return *TheEnvironment->ThingList->Present;
@@ -74,7 +73,7 @@ void AICreature::TryGrab(AIThing* thing) {
     if (thing->Position->Held) return;
     if (Position->Distance(*thing->Position) >= 1.5f) return;
     Holding->Hold(thing);
-    EmitVibe(SoundHand, 1);
+    EmitVibe(sndHand, 1);
 }
 
 void AICreature::Grab() {
@@ -89,14 +88,14 @@ void AICreature::Drop() {
     held->Position->Velocity->Assign(*Position->Velocity);
     held->Position->AppliedForce->AddHorizontal(Position->Direction, 0.05f);
     Holding->Release();
-    EmitVibe(SoundHand, 1);
+    EmitVibe(sndHand, 1);
 }
 
 void AICreature::GiveTo(AICreature* receiver) {
     AIThing* held = HeldThing();
     if (held == nullptr) return;
     Holding->Release();
-    EmitVibe(SoundHand, 1);
+    EmitVibe(sndHand, 1);
     if (receiver != nullptr && !receiver->Holding->IsLinked()) receiver->TryGrab(held);
 }
 
@@ -153,7 +152,7 @@ void AICreature::Use(int32_t mode) {
 void AICreature::KickThing(AIThing* thing, float strength) {
     if (thing == nullptr || Age < NextKickAge) return;
     thing->Position->AppliedForce->AddPolar(Position->Direction, 0.5f, strength);
-    thing->EmitVibe(SoundKick, 1);
+    thing->EmitVibe(sndKick, 1);
     NextKickAge = Age + KickCooldown;
 }
 
@@ -187,7 +186,7 @@ void AICreature::KickTowards(AIThing* thing, AIThing* target, float largest) {
     const float gravityDH = Gravity != nullptr ? Gravity->DH : 0.0f;
     kicked.Velocity->DH = kicked.Velocity->DH + (divisor / -2.0f) * gravityDH;
     kicked.Velocity->AddHorizontal(kicked.Direction, s);
-    thing->EmitVibe(SoundKick, 1);
+    thing->EmitVibe(sndKick, 1);
     NextKickAge = Age + KickCooldown;
 }
 

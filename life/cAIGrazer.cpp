@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "physics/cAIVibes.h"
 #include "world/cAIEnvironment.h"
 #include "world/cAIReferenceLists.h"
 #include "world/cAIWorldCheck.h"
@@ -27,7 +28,7 @@ void AIGrazer::Act() {
     }
 
     if (Holding->IsLinked() && Feed(64)) {
-        EmitVibe(9, 1);
+        EmitVibe(sndCrunch, 1);
         if (Size < 2048) Size += 1;
     }
 }

@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "physics/cAIVibes.h"
 #include "world/cAIEnvironment.h"
 #include "world/cAIRandom.h"
 #include "world/cAIReferenceLists.h"
@@ -25,7 +26,7 @@ void AIHawk::Act() {
         if (!Focus->IsLinked()) {
             if (AIThing* bird = TheEnvironment->ThingList->Present->RandomOfKind(tkBird)) {
                 Focus->LinkTo(bird);
-                EmitVibe(12, 1);
+                EmitVibe(sndHawk, 1);
             }
         }
         if (AIThing* prey = Focus->TargetThing()) {
@@ -39,13 +40,13 @@ void AIHawk::Act() {
             if (target.H > at.H || at.Velocity->DH < -0.5f) Climb();
             if (at.Distance(target) < 2) {
                 TryGrab(prey);
-                EmitVibe(12, 1);
+                EmitVibe(sndHawk, 1);
             }
         }
     }
 
     if (Holding->IsLinked()) {
-        if (Feed(8)) EmitVibe(9, 1);
+        if (Feed(8)) EmitVibe(sndCrunch, 1);
         if (at.H < 15 && Age % 2 == 0) Climb();
         if (at.Velocity->HorizontalMagnitude() < 0.2f) at.AppliedForce->AddPolar(at.Direction, 0, 0.05f);
     }

@@ -2,6 +2,7 @@
 
 #include <numbers>
 
+#include "physics/cAIVibes.h"
 #include "world/cAIEnvironment.h"
 #include "world/cAIRandom.h"
 #include "world/cAIWorldCheck.h"
@@ -27,10 +28,10 @@ void AITree::Act() {
 }
 
 void AITree::DropFruit() {
-    if (Random(64) == 0) EmitVibe(11, 1);
+    if (Random(64) == 0) EmitVibe(sndForest, 1);
     AIThing* made = TheEnvironment->ThingList->CreateThing(tkApple);
     if (auto* apple = dynamic_cast<AIFruit*>(made)) {
-        EmitVibe(5, 1);
+        EmitVibe(sndWaterDrop, 1);
         AIPosition& at = *apple->Position;
         at.CopyFrom(*Position);
         // An older tree hangs its apples higher: up to 7.5 above its foot.

@@ -3,6 +3,7 @@
 #include <numbers>
 #include <ostream>
 
+#include "physics/cAIVibes.h"
 #include "world/cAIEnvironment.h"
 #include "world/cAIRandom.h"
 #include "world/cAIReferenceLists.h"
@@ -17,7 +18,7 @@ void AITrex::Act() {
     if (Mood == 2) {
         // A full hand makes SeekApple do nothing, so whatever is carried is eaten first.
         SeekApple(0.15f);
-        if (Holding->IsLinked() && Feed(128)) EmitVibe(9, 1);
+        if (Holding->IsLinked() && Feed(128)) EmitVibe(sndCrunch, 1);
     } else {
         Romp();
     }
@@ -29,7 +30,7 @@ void AITrex::Romp() {
         if (Age % 128 == 0) {
             Kick(0.4f);
             // The roar comes even when the kick is still cooling down.
-            EmitVibe(13, 1);
+            EmitVibe(sndLion, 1);
         }
         constexpr double quarterTurn = std::numbers::pi / 4;
         at.TurnLeftBy(static_cast<float>((Random() - 0.5) * quarterTurn / 4));

@@ -2,13 +2,13 @@
 
 #include "life/cAICreature.h"
 #include "life/cAIQuestrel.h"
+#include "physics/cAIVibes.h"
 #include "world/cAIEnvironment.h"
 #include "world/cAIRandom.h"
 #include "world/cAIReferenceLists.h"
 #include "world/cAIWorldCheck.h"
 
 namespace {
-constexpr int32_t SoundGoal = 23;
 }
 
 AIBrick::AIBrick(AIThingList* owner) : AIThing(owner) {}
@@ -42,7 +42,7 @@ void AINet::ScoreGoal() {
     AIPosition& p = *ball->Position;
     if (p.Held)
         if (auto* holder = dynamic_cast<AICreature*>(p.Holder)) holder->Drop();
-    EmitVibe(SoundGoal, 1);
+    EmitVibe(sndGoal, 1);
     Score += 1;
     const float x = 2 * Random() - 1;
     const float y = 2 * Random() - 1;

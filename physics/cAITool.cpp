@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "physics/cAIExplosions.h"
+#include "physics/cAIVibes.h"
 #include "world/cAIEnvironment.h"
 #include "world/cAIRandom.h"
 #include "world/cAIWorldCheck.h"
@@ -11,7 +12,6 @@
 namespace {
 
 constexpr float Pi = std::numbers::pi_v<float>;
-constexpr int32_t SoundShot = 20;
 
 AIThingList& Things() {
     return *TheEnvironment->ThingList;
@@ -34,7 +34,7 @@ void SetCharge(AIBomb& bomb, int32_t fuse, int32_t style, float strength, float 
 void FireBullet(AIThing& weapon) {
     auto* bullet = static_cast<AIBomb*>(Things().CreateThing(tkBomb));
     if (bullet == nullptr) return;
-    weapon.EmitVibe(SoundShot, 1);
+    weapon.EmitVibe(sndShot, 1);
     const AIPosition& w = *weapon.Position;
     AIPosition& p = *bullet->Position;
     p.CopyFrom(w);

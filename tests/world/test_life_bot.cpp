@@ -2,7 +2,7 @@
 // pacing, eating, and a dead bot.
 #include <numbers>
 
-#include "test_life_kit.h"
+#include "LifeFixture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <numbers>
 
-#include "test_life_kit.h"
+#include "LifeFixture.h"
 
 namespace {
 

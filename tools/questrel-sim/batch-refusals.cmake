@@ -22,6 +22,8 @@ set(cases
   "--seeds 0-100000 --sweep birds=1,2|200002 runs \\(100001 seeds x 2 settings\\) are more than 100000. add --yes"
   "--seeds 0-18446744073709551615 --yes|too many runs to count"
   "--seeds 1-2 --series ${WORK}/one.csv|--series names one file"
+  "--seeds 1-2 --save ${WORK}/one.qworld|--save and --digests name one file each"
+  "--seeds 1-2 --load ${WORK}/one.qworld|a loaded world goes on from where it was saved"
   "--seeds 1-2 --summary ${WORK}/no-such-folder/s.csv|no-such-folder/s.csv: cannot be written"
   "--seeds 1-2 --series-dir /proc/no-such|/proc/no-such: cannot be made"
   "--jobs 2|--jobs, --series-dir, --summary and --yes belong to a batch")

@@ -46,6 +46,7 @@ struct Plan {
     std::vector<Sweep> Sweeps;
     uint64_t Settings = 1;  ///< combinations of the swept values
     uint64_t Runs = 0;
+    bool Loaded = false;
 };
 
 bool Digits(const std::string& text, uint64_t& out) {
@@ -132,10 +133,13 @@ bool ParseSweep(const std::string& text, SweepCheck check, Sweep& out, std::stri
 }
 
 bool MakePlan(const BatchRequest& request, SweepCheck check, Plan& plan, std::string& error) {
+    plan.Loaded = request.Loaded;
     if (request.SeedsGiven) {
         if (!ParseSeeds(request.Seeds, plan.Seeds, error)) return false;
     } else {
-        plan.Seeds.push_back({request.Seed, request.Seed});
+        // A loaded world's line gives the seed as 0.
+        const uint64_t seed = request.Loaded ? 0 : request.Seed;
+        plan.Seeds.push_back({seed, seed});
     }
     for (const std::string& text : request.Sweeps) {
         Sweep sweep;
@@ -195,9 +199,11 @@ Run RunAt(const Plan& plan, uint64_t index) {
 }
 
 // "seed 5, birds 3" for messages; "seed5_birds3" for file names (the values are plain numbers).
+// The runs of a loaded world have no seed of their own.
 std::string Label(const Plan& plan, const Run& run, const char* between, const char* joint) {
-    std::string label = std::string("seed") + between + std::to_string(run.Seed);
-    for (size_t i = 0; i < plan.Sweeps.size(); ++i) label += joint + plan.Sweeps[i].Name + between + *run.Values[i];
+    std::string label = plan.Loaded ? "" : std::string("seed") + between + std::to_string(run.Seed);
+    for (size_t i = 0; i < plan.Sweeps.size(); ++i)
+        label += (label.empty() ? "" : joint) + plan.Sweeps[i].Name + between + *run.Values[i];
     return label;
 }
 
@@ -406,6 +412,7 @@ bool Start(const std::vector<std::string>& args, Worker& worker, std::string& er
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
+        std::signal(SIGPIPE, SIG_DFL);
         execv("/proc/self/exe", argv.data());
         const char* message = "questrel-sim: cannot start a run\n";
         if (write(2, message, std::strlen(message)) < 0) {
@@ -537,6 +544,9 @@ int RunBatch(const BatchRequest& request, SweepCheck check) {
     stop.sa_handler = OnStopSignal;
     sigemptyset(&stop.sa_mask);
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &stop, nullptr);
+    // A reader that goes away (a pipe into head) ends the batch as a failed write, so that the
+    // workers are stopped and the summary's temporary file does not stay behind.
+    std::signal(SIGPIPE, SIG_IGN);
 
     const uint64_t jobs = static_cast<uint64_t>(request.Jobs > 0 ? request.Jobs : Cores());
     std::vector<Worker> workers;
@@ -552,7 +562,11 @@ int RunBatch(const BatchRequest& request, SweepCheck check) {
             summary.Add(RunAt(plan, printed), next->second);
             ++printed;
         }
-        std::fflush(stdout);
+        if (std::fflush(stdout) != 0 && !failed) {
+            progress.Clear();
+            std::fprintf(stderr, "questrel-sim: the lines cannot be written (%s)\n", std::strerror(errno));
+            failed = true;
+        }
     };
     const auto finish = [&](Worker& worker) {
         int status = 0;
@@ -593,7 +607,7 @@ int RunBatch(const BatchRequest& request, SweepCheck check) {
             std::vector<std::string> args;
             args.push_back(request.Program);
             args.insert(args.end(), request.RunArgs.begin(), request.RunArgs.end());
-            args.insert(args.end(), {"--seed", std::to_string(worker.Job.Seed)});
+            if (!plan.Loaded) args.insert(args.end(), {"--seed", std::to_string(worker.Job.Seed)});
             for (size_t i = 0; i < plan.Sweeps.size(); ++i)
                 args.insert(args.end(), {"--" + plan.Sweeps[i].Name, *worker.Job.Values[i]});
             if (!request.SeriesDir.empty())

@@ -35,6 +35,7 @@ struct BatchRequest {
     std::vector<std::string> RunArgs;  ///< the single-run options, as given
     std::string Program;               ///< argv[0], which every run is given as its own
     uint64_t Seed = 0;                 ///< the one seed when --seeds is not given
+    bool Loaded = false;               ///< --load: the runs are given no seed at all
 };
 
 constexpr uint64_t MaxRunsUnasked = 100000;

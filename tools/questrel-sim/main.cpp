@@ -1158,6 +1158,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "questrel-sim: --series names one file; a batch writes each run's series into --series-dir DIR\n");
         return 2;
     }
+    if (!options.SaveFile.empty() || !options.DigestsFile.empty()) {
+        std::fprintf(stderr, "questrel-sim: --save and --digests name one file each, which the runs of a batch would write over\n");
+        return 2;
+    }
+    // A loaded world goes on with its own generator: its runs take no seed.
+    batch.Loaded = !options.LoadFile.empty();
+    if (batch.Loaded && batch.SeedsGiven) {
+        std::fprintf(stderr, "questrel-sim: a loaded world goes on from where it was saved; sweep its settings without --seeds\n");
+        return 2;
+    }
     // Each run gets the options of a single run as they were given; the batch adds its seed and
     // its settings after them, and the last of an option given twice counts.
     for (int i = 1; i < argc; ++i) {

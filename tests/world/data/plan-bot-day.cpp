@@ -3,10 +3,9 @@
 //   questrel-sim --seed 5 --bot --balls 1 --apples 1 --bombs 9
 // makes, and prints the words of every tick. questrel-sim then replays them without looking.
 // When the world's rules change under the recorded day, record it again:
-//   g++ -std=c++20 -ffp-contract=off -I. tests/world/data/plan-bot-day.cpp
-//       build/world/libquestrel_world.a -o build/plan-bot-day   (one line)
+//   cmake --build build --target plan-bot-day
 //   build/plan-bot-day > tests/world/data/bot-day.txt
-// It is not part of the build: the tests only replay what it wrote.
+// It is built only when asked for: the tests only replay what it wrote.
 
 #include <cmath>
 #include <cstdint>

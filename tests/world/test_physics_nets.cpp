@@ -1,6 +1,6 @@
 // Nets and vibes: scoring at the catch radius, a carried ball, two balls in one tick, the uses
 // of a net, the squad link, and the one-tick life of a vibe.
-#include "test_life_kit.h"
+#include "LifeFixture.h"
 
 namespace {
 

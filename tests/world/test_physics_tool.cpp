@@ -3,7 +3,7 @@
 #include <numbers>
 #include <vector>
 
-#include "test_life_kit.h"
+#include "LifeFixture.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <sstream>
 #include <vector>
 
-#include "test_life_kit.h"
+#include "LifeFixture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <limits>
 #include <sstream>
 
-#include "test_life_kit.h"
+#include "LifeFixture.h"
 
 namespace {
 
