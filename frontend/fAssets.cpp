@@ -29,8 +29,7 @@
 #include <filesystem>
 #include <optional>
 
-// ---------------------------------------------------------------------------------------------
-// Paths
+// --- Paths
 
 std::string AssetPath(const std::string& root, const std::string& folder, const std::string& file)
 {
@@ -125,8 +124,7 @@ TAssets::~TAssets()
     SoundManager.reset();
 }
 
-// ---------------------------------------------------------------------------------------------
-// Textures
+// --- Textures
 
 bool TAssets::AddTexture(TMaterialLibrary& library, const std::string& name, const std::string& file)
 {
@@ -217,8 +215,7 @@ void TAssets::BuildNumberTextures(TMaterialLibrary& library)
             library.AddTextureMaterial(NumberMaterialName(score, red), DrawNumber(score, red));
 }
 
-// ---------------------------------------------------------------------------------------------
-// Template meshes
+// --- Template meshes
 
 namespace {
 
@@ -402,8 +399,7 @@ void TAssets::LoadModels()
     }
 }
 
-// ---------------------------------------------------------------------------------------------
-// Sound
+// --- Sound
 
 namespace {
 

@@ -18,8 +18,7 @@ constexpr double Pi = std::numbers::pi;
 
 } // namespace
 
-// ---------------------------------------------------------------------------------------------
-// 1. Making and restarting
+// --- 1. Making and restarting
 
 TCameraControl::TCameraControl(TCameraStage& stage, AIUserControl& control, AIPosition& position,
                  AIPosition& goal, AIPosition& focus, AILink& followLink)
@@ -49,8 +48,7 @@ void TCameraControl::Restart(TCrossover* target, AIThing* userBot)
     FollowHeight = 3;
 }
 
-// ---------------------------------------------------------------------------------------------
-// 2. The camera step
+// --- 2. The camera step
 
 void TCameraControl::UpdateCamera()
 {
@@ -106,8 +104,7 @@ void TCameraControl::FreeStep()
     Stage.PlaceFocusCube(*CameraFocus);
 }
 
-// ---------------------------------------------------------------------------------------------
-// 3. The toggle and the target choices
+// --- 3. The toggle and the target choices
 
 void TCameraControl::Toggle()
 {
@@ -164,8 +161,7 @@ void TCameraControl::FollowFromLand()
     CameraLag = 16;
 }
 
-// ---------------------------------------------------------------------------------------------
-// 4. The lower toolbar's moves, the mouse and the wheel
+// --- 4. The lower toolbar's moves, the mouse and the wheel
 
 void TCameraControl::Forward(bool fast)
 {

@@ -6,8 +6,7 @@
 
 #include <numbers>
 
-// ---------------------------------------------------------------------------------------------
-// Mirrors and their list
+// --- Mirrors and their list
 
 TCrossover::~TCrossover()
 {
@@ -73,8 +72,7 @@ bool TCrossoverList::FindKind(ThingKind kind)
     }
 }
 
-// ---------------------------------------------------------------------------------------------
-// Axes, headings, wing beat, brick colour
+// --- Axes, headings, wing beat, brick colour
 
 void ToScene(const AIPosition& position, glm::vec3& coordinates)
 {

@@ -39,8 +39,7 @@
 #include <cstdio>
 
 
-// ---------------------------------------------------------------------------------------------
-// 1. Building the window
+// --- 1. Building the window
 
 TfmEnvironment::TfmEnvironment(QWidget* parent) : QMainWindow(parent)
 {
@@ -271,8 +270,7 @@ void TfmEnvironment::CreateClock()
             [this] { QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority); });
 }
 
-// ---------------------------------------------------------------------------------------------
-// 2. Start-up
+// --- 2. Start-up
 
 void TfmEnvironment::LoadAssets()
 {
@@ -349,8 +347,7 @@ AIQuestrel* TfmEnvironment::UserBot() const
     return UserControl ? UserControl->UserBot() : nullptr;
 }
 
-// ---------------------------------------------------------------------------------------------
-// 3. The frame step and the progress step
+// --- 3. The frame step and the progress step
 
 void TfmEnvironment::FrameStep()
 {
@@ -417,8 +414,7 @@ void TfmEnvironment::RealityClockTimer()
     FrameStep();
 }
 
-// ---------------------------------------------------------------------------------------------
-// 4. The clock
+// --- 4. The clock
 
 void TfmEnvironment::UpdateClockControls()
 {
@@ -546,8 +542,7 @@ void TfmEnvironment::closeEvent(QCloseEvent* event)
     QMainWindow::closeEvent(event);
 }
 
-// ---------------------------------------------------------------------------------------------
-// 5. Shut-down
+// --- 5. Shut-down
 
 TfmEnvironment::~TfmEnvironment()
 {

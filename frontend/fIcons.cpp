@@ -16,6 +16,8 @@ constexpr int IconPixels = 32;  // drawn at twice the 16-point size
 // Every picture is drawn in a 16 x 16 design space.
 using TPicture = void (*)(QPainter&);
 
+// --- pieces the pictures share
+
 void Outline(QPainter& p, const QColor& fill, qreal width = 0.8)
 {
     p.setPen(QPen(QColor(30, 30, 30), width));
@@ -98,6 +100,8 @@ void Robot(QPainter& p, QPointF c, qreal s, const QColor& colour)
     p.setBrush(QColor(230, 60, 60));
     p.drawEllipse(c + QPointF(0, -5.8) * s, 0.9 * s, 0.9 * s);
 }
+
+// --- one picture per button
 
 void DrawApple(QPainter& p)
 {
@@ -406,6 +410,8 @@ void DrawFetchBall(QPainter& p)
     p.drawEllipse(QPointF(8, 8), 1, 1);
     Ball(p, QPointF(8, 12.3), 2.9);
 }
+
+// --- the image list
 
 struct TPictureEntry {
     int Index;

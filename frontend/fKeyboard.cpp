@@ -20,8 +20,7 @@
 #include <algorithm>
 #include <numbers>
 
-// ---------------------------------------------------------------------------------------------
-// 1. The key-state table
+// --- 1. The key-state table
 
 namespace {
 
@@ -110,8 +109,7 @@ bool TKeyStates::VirtualKeyDown(Qt::Key key)
     return down;
 }
 
-// ---------------------------------------------------------------------------------------------
-// 2. The event feed
+// --- 2. The event feed
 
 TKeyboardFeed::TKeyboardFeed(TKeyStates& keys, QWidget* window, QWidget* view, QObject* parent)
     : QObject(parent), Keys(keys), Window(window), View(view)
@@ -159,8 +157,7 @@ bool TKeyboardFeed::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-// ---------------------------------------------------------------------------------------------
-// 3. PollKeyboard
+// --- 3. PollKeyboard
 //
 // Within a group every key that is down acts, in this order; a later key that writes the same
 // command slot overwrites an earlier one (Right beats Left, Up with Shift turns MOVE into RUN).
@@ -287,8 +284,7 @@ void PollKeyboard(TKeyStates& keys, const TKeyboardTargets& targets)
         PollFreeCameraKeys(keys, *camera.CameraGoal, *camera.CameraFocus);
 }
 
-// ---------------------------------------------------------------------------------------------
-// 4. The X11 layout lookup
+// --- 4. The X11 layout lookup
 //
 // Last in the unit: Xlib's macros (None, KeyPress, Bool) would clash with Qt's names.
 

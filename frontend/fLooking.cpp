@@ -27,6 +27,7 @@
 #include <QtCore/QTimer>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPalette>
+#include <QtGui/QPen>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDockWidget>
@@ -42,6 +43,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -79,8 +81,7 @@ void SetText(QLabel* label, const QString& text)
 
 } // namespace
 
-// ---------------------------------------------------------------------------------------------
-// 1. Making
+// --- 1. Making
 
 TLooking::TLooking(TfmEnvironment& window)
     : QObject(&window), Window(window), Recorder(std::make_unique<AISeriesRecorder>(1))
@@ -181,7 +182,8 @@ void TLooking::BuildInspector()
     lstPlan->setTextFormat(Qt::RichText);
     lstPlan->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lstPlan->setWordWrap(true);
-    column->addWidget(lstPlan, 1);
+    column->addWidget(lstPlan);
+    column->addStretch(1);
 
     btnFollow = new QPushButton(QStringLiteral("Follow"), page);
     btnFollow->setObjectName(QStringLiteral("btnFollow"));
@@ -247,6 +249,11 @@ void TLooking::BuildPlots()
     AxisY->setLabelFormat(QStringLiteral("%d"));
     Chart->addAxis(AxisX, Qt::AlignBottom);
     Chart->addAxis(AxisY, Qt::AlignLeft);
+    // One colour of its own for every series, so that any choice of them reads apart.
+    static const QRgb colours[] = {0x1f77b4, 0xff7f0e, 0x2ca02c, 0xd62728, 0x9467bd, 0x8c564b, 0xe377c2,
+                                   0x7f7f7f, 0xbcbd22, 0x17becf, 0x393b79, 0xad494a, 0x637939, 0x8c6d31,
+                                   0x843c39, 0x7b4173, 0x3182bd, 0xe6550d, 0x31a354, 0x756bb1, 0x636363,
+                                   0xfd8d3c, 0x74c476, 0x9e9ac8};
     for (size_t c = 1; c < names.size(); ++c) {
         auto* line = new QLineSeries(Chart);
         line->setName(SeriesCaption(names[c]));
@@ -257,6 +264,19 @@ void TLooking::BuildPlots()
         Lines.push_back(line);
     }
     auto* view = new QChartView(Chart, page);
+    // Once the chart is in its view: the theme gives every series a pen of its own until then.
+    // The series drawn at first take the most distinct colours.
+    size_t others = std::size(FirstPlotted);
+    for (size_t i = 0; i < Lines.size(); ++i) {
+        const auto first = std::find_if(std::begin(FirstPlotted), std::end(FirstPlotted),
+                                        [&](const char* n) { return names[i + 1] == n; });
+        const size_t colour = first != std::end(FirstPlotted)
+                                  ? static_cast<size_t>(first - std::begin(FirstPlotted))
+                                  : others++;
+        QPen pen{QColor(colours[colour % std::size(colours)])};
+        pen.setWidthF(1.5);
+        Lines[i]->setPen(pen);
+    }
     view->setObjectName(QStringLiteral("ChartView"));
     view->setRenderHint(QPainter::Antialiasing, false);
     view->setMinimumSize(360, 160);
@@ -354,8 +374,7 @@ void TLooking::BuildMarker()
     MarkerHead->Visible = MarkerStalk->Visible = false;
 }
 
-// ---------------------------------------------------------------------------------------------
-// 2. The selection
+// --- 2. The selection
 
 AIThing* TLooking::SelectedThing() const
 {
@@ -440,8 +459,9 @@ void TLooking::PlaceMarker()
     const float y = (low.y + high.y) / 2;
     const float top = high.z;
     // Scene axes: world X, height, world Y.
-    MarkerStalk->Position = {x, top + 0.45f, y};
-    MarkerHead->Position = {x, top + 0.95f, y};
+    // Clear of the models, which stand up to a unit above their boxes.
+    MarkerStalk->Position = {x, top + 1.45f, y};
+    MarkerHead->Position = {x, top + 1.95f, y};
 }
 
 void TLooking::TickObserved()
@@ -455,8 +475,7 @@ void TLooking::FrameShown()
     RefreshInspector();
 }
 
-// ---------------------------------------------------------------------------------------------
-// 3. The inspector
+// --- 3. The inspector
 
 QLabel* TLooking::Value(const QString& caption) const
 {
@@ -550,8 +569,7 @@ void TLooking::ShowReport()
     SetText(lstPlan, html);
 }
 
-// ---------------------------------------------------------------------------------------------
-// 4. The plots and the export
+// --- 4. The plots and the export
 
 void TLooking::RefreshPlots()
 {
@@ -616,8 +634,7 @@ void TLooking::ExportSeriesClick()
         Prompts().Warning(&Window, error);
 }
 
-// ---------------------------------------------------------------------------------------------
-// 5. A new world
+// --- 5. A new world
 
 void TLooking::NewWorldClick()
 {

@@ -84,8 +84,7 @@ void SetBorder(QWidget& window, bool border)
 
 } // namespace
 
-// ---------------------------------------------------------------------------------------------
-// 1. The help panel
+// --- 1. The help panel
 
 QStringList TfmEnvironment::HelpLines()
 {
@@ -204,8 +203,7 @@ void TfmEnvironment::CreateHelpPanel()
     PanelHelp->show();
 }
 
-// ---------------------------------------------------------------------------------------------
-// 2. The menus (the toolbars add "&Clear" between View and Help)
+// --- 2. The menus (the toolbars add "&Clear" between View and Help)
 
 void TfmEnvironment::CreateMenus()
 {
@@ -230,8 +228,7 @@ void TfmEnvironment::CreateHelpMenu()
     About1->setObjectName("About1");
 }
 
-// ---------------------------------------------------------------------------------------------
-// 3. Display modes. Only the window's own settings change, never the screen's display mode;
+// --- 3. Display modes. Only the window's own settings change, never the screen's display mode;
 //    either mode may be chosen again and repeats the same settings.
 
 void TfmEnvironment::Fullscreen1Click()
@@ -321,8 +318,7 @@ QRect TfmEnvironment::WindowedPlace() const
     return {work.topLeft() + QPoint((work.width() - size.width()) / 2, (work.height() - size.height()) / 2), size};
 }
 
-// ---------------------------------------------------------------------------------------------
-// 4. About and Exit
+// --- 4. About and Exit
 
 void TfmEnvironment::About1Click()
 {

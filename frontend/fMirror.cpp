@@ -15,8 +15,7 @@
 
 #include <string>
 
-// ---------------------------------------------------------------------------------------------
-// 1. Reading the things
+// --- 1. Reading the things
 
 namespace {
 
@@ -57,8 +56,7 @@ std::unique_ptr<T> Node(const char* name, TSceneObject* parent)
 } // namespace
 
 
-// ---------------------------------------------------------------------------------------------
-// 2. The stage
+// --- 2. The stage
 
 TSceneMirror::TSceneMirror(TScene& scene) : Scene(scene)
 {
@@ -195,8 +193,7 @@ void TSceneMirror::PlaceCamera(const AIPosition& position)
     GLCamera->NotifyChange();
 }
 
-// ---------------------------------------------------------------------------------------------
-// 3. Removing, making and updating mirrors
+// --- 3. Removing, making and updating mirrors
 
 void TSceneMirror::RemoveDeadMirrors(AIThingList& things)
 {
@@ -245,8 +242,7 @@ void TSceneMirror::ClearMirrors()
     Crossovers.ClearAll();
 }
 
-// ---------------------------------------------------------------------------------------------
-// 4. The create column
+// --- 4. The create column
 
 namespace {
 
@@ -422,8 +418,7 @@ TCrossover* TSceneMirror::CreateMirror(AIThingList& list, AIThing& thing)
     return mirror;
 }
 
-// ---------------------------------------------------------------------------------------------
-// 5. The update column
+// --- 5. The update column
 
 void TSceneMirror::UpdateMirror(TCrossover& mirror)
 {

@@ -29,8 +29,7 @@
 #include <new>
 #include <string>
 
-// ---------------------------------------------------------------------------------------------
-// 1. The preview picture
+// --- 1. The preview picture
 
 TPhotoPreview::TPhotoPreview(QWidget* parent) : QWidget(parent)
 {
@@ -59,8 +58,7 @@ void TPhotoPreview::paintEvent(QPaintEvent*)
     painter.drawImage(target, Image);
 }
 
-// ---------------------------------------------------------------------------------------------
-// 2. The dialog
+// --- 2. The dialog
 
 namespace {
 
@@ -205,8 +203,7 @@ void TfmPhotograph::btnThumbnailClick()
         edThumbnail->setText(chosen);
 }
 
-// ---------------------------------------------------------------------------------------------
-// 3. Sizes
+// --- 3. Sizes
 
 int ProposedThumbnailWidth(int viewWidth, int viewHeight)
 {
@@ -232,8 +229,7 @@ bool ReadPictureSize(const QString& text, const QString& boxName, int& value, QS
     return false;
 }
 
-// ---------------------------------------------------------------------------------------------
-// 4. The save
+// --- 4. The save
 
 namespace {
 

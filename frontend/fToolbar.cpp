@@ -23,8 +23,7 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
-// ---------------------------------------------------------------------------------------------
-// 1. The up-down box
+// --- 1. The up-down box
 
 TUpDown::TUpDown(int minimum, int maximum, int position, QWidget* parent)
     : QWidget(parent), Min(minimum), Max(maximum), CurrentPosition(position)
@@ -51,8 +50,7 @@ void TUpDown::Click(bool up)
     emit Clicked(CurrentPosition);
 }
 
-// ---------------------------------------------------------------------------------------------
-// 2. The upper toolbar
+// --- 2. The upper toolbar
 
 namespace {
 
@@ -180,8 +178,7 @@ void TToolbars::CreateUpperToolbar()
     bar->addWidget(tbGravity);
 }
 
-// ---------------------------------------------------------------------------------------------
-// 3. The lower toolbar
+// --- 3. The lower toolbar
 
 void TToolbars::CreateLowerToolbar()
 {
@@ -241,8 +238,7 @@ void TToolbars::CreateLowerToolbar()
     bar->addWidget(cbFootball);
 }
 
-// ---------------------------------------------------------------------------------------------
-// 4. The Clear menu
+// --- 4. The Clear menu
 
 void TToolbars::CreateClearMenu()
 {
@@ -257,8 +253,7 @@ void TToolbars::CreateClearMenu()
     miClearBoxes->setObjectName(QStringLiteral("Boxes1"));
 }
 
-// ---------------------------------------------------------------------------------------------
-// 5. The click handlers
+// --- 5. The click handlers
 
 bool TToolbars::DynamicWorld() const
 {

@@ -41,7 +41,7 @@ AIThing* LastInWorld(ThingKind kind) {
 
 }  // namespace
 
-// ---- The Questrel bot -------------------------------------------------------------------
+// --- The Questrel bot
 
 AIQuestrel::AIQuestrel(AIThingList* owner) : AIBot(owner), Plan(std::make_unique<AIGoalList>()) {
     Controlled = false;
@@ -189,7 +189,7 @@ void AIQuestrel::HashFields(AIWorldHasher& h) const {
     h.Add(Role);
 }
 
-// ---- The squad --------------------------------------------------------------------------
+// --- The squad
 
 AIGlobalBot::AIGlobalBot(AIThingList* owner) : AILivingGroup(owner) {
     OwnNet = TheEnvironment->Links->NewLinkFrom(this);

@@ -29,7 +29,7 @@ constexpr double ManyTurns = 65536 * TwoPi;
 
 }  // namespace
 
-// -------------------------------------------------------------------- AIForce
+// --- AIForce
 
 AIForce::AIForce(TActiveObject* owner) : AIBaseObject(owner) {}
 
@@ -117,7 +117,7 @@ void AIForce::HashFields(AIWorldHasher& h) const {
     h.Add(DH);
 }
 
-// ----------------------------------------------------------------- AIPosition
+// --- AIPosition
 
 AIPosition::AIPosition(TActiveObject* owner)
     : AIBaseObject(owner), Velocity(std::make_unique<AIForce>(this)),
@@ -336,7 +336,7 @@ void AIPosition::HashFields(AIWorldHasher& h) const {
     h.Add(Holder ? Holder->Id : int32_t{-1});
 }
 
-// ------------------------------------------------------------- the motion step
+// --- the motion step
 
 void AIPosition::ApplyMotion() {
     if (H > 0) {

@@ -16,6 +16,8 @@
 namespace RendererMeshes {
 
 
+// --- the unit shapes
+
 TVertexData MakeCube()
 {
     TVertexData d;
@@ -93,6 +95,8 @@ TVertexData MakePlane()
 
 namespace {
 
+// --- welding and the shell checks
+
 // Keys of a vertex's first `floats` components, compared bit for bit.
 template <std::size_t N>
 std::array<uint32_t, N> VertexKey(const float* v)
@@ -160,6 +164,8 @@ bool IsBalanced(const std::vector<uint32_t>& triangles)
         if (count != 0) return false;
     return true;
 }
+
+// --- shadow indices and levels of detail
 
 // Appends the shadow indices of every level: all its parts' triangles, corners welded by position.
 void AddShadowIndices(TVertexData& d)
@@ -274,6 +280,8 @@ void AddCoarseLevels(TVertexData& d)
         d.Details.push_back(detail);
     }
 }
+
+// --- template meshes
 
 void Bound(const TVertexData& d, glm::vec3& centre, float& radius)
 {

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+// --- the tile
+
 void TRenderer::Render(TScene& scene, unsigned fbo, int width, int height)
 {
     Stats_ = TRenderStats();
@@ -126,6 +128,8 @@ void TRenderer::SetFrameUniforms(const TScene& scene, const TFrame& f)
     }
     glActiveTexture(GL_TEXTURE0);
 }
+
+// --- the passes
 
 // One instanced draw: in colour with its surface program and texture, or as a shadow (the
 // shadow program already in use).
@@ -271,6 +275,8 @@ void TRenderer::DrawBlended(TFrame& f)
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     for (const TBatch& b : S->Additive) DrawBatch(f, b, true);
 }
+
+// --- fire
 
 void TRenderer::DrawParticles(TScene& scene, const glm::mat4& view, const glm::mat4& proj, float pixelsAtUnitDepth,
                               int width, int height)

@@ -8,6 +8,8 @@
 
 namespace {
 
+// --- the sources
+
 // Lighting is worked out at the corners and blended across each face, as the classic fixed
 // pipeline does: the light stands far off, so faces hardly differ inside, and a software GL
 // would otherwise pay for the lights in every pixel. Both sides of a face are lit, each from
@@ -209,6 +211,8 @@ void main()
     fragColor = vec4(vColour.rgb * glow, 1.0);
 }
 )";
+
+// --- compiling and linking
 
 bool Compile(QOpenGLFunctions_3_3_Core& gl, GLenum type, const char* source, const char* name, GLuint& out,
              std::string& error)

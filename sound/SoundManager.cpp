@@ -45,7 +45,7 @@ constexpr float StartMaxDistance = 250.0f;
 
 } // namespace
 
-// ---- Device -----------------------------------------------------------------------------------
+// --- Device
 
 TSoundManager::TSoundManager() = default;
 
@@ -155,7 +155,7 @@ bool TSoundManager::RenderLoopback(int frames, std::vector<float>& stereo)
     return true;
 }
 
-// ---- Listener ---------------------------------------------------------------------------------
+// --- Listener
 
 void TSoundManager::SetListener(const TSoundVector& position, const TSoundVector& forward, const TSoundVector& up)
 {
@@ -174,7 +174,7 @@ void TSoundManager::SetMasterVolume(float volume)
     if (MakeCurrent()) alListenerf(AL_GAIN, MasterVolume_);
 }
 
-// ---- Samples ----------------------------------------------------------------------------------
+// --- Samples
 
 int TSoundManager::AddSample(TSoundSample sample)
 {
@@ -211,7 +211,7 @@ std::string TSoundManager::SampleName(int index) const
     return index >= 0 && index < SampleCount() ? Samples_[std::size_t(index)].Sample.Name : std::string();
 }
 
-// ---- Emitters ---------------------------------------------------------------------------------
+// --- Emitters
 
 TSoundEmitter* TSoundManager::AddEmitter()
 {

@@ -21,7 +21,7 @@ int32_t IdCounter = 0;
 bool EndsTheNumber(const char* end) { return *end == '\0' || std::isspace(static_cast<unsigned char>(*end)); }
 }  // namespace
 
-// ------------------------------------------------------------------ text form
+// --- text form
 
 std::string Fixed(const char* format, float value) {
     char buffer[64];
@@ -80,7 +80,7 @@ bool ReadTextInteger(std::istream& in, int32_t& value) {
     return true;
 }
 
-// ---------------------------------------------------------------- the root objects
+// --- the root objects
 
 std::string TActiveObject::Describe() const { return "UNDEFINED"; }
 
@@ -104,7 +104,7 @@ int32_t LastId() { return IdCounter; }
 
 void SetLastId(int32_t id) { IdCounter = id; }
 
-// ---------------------------------------------------------------- TActiveList
+// --- TActiveList
 
 TActiveList::TActiveList(bool ownsItems) : OwnsItems(ownsItems) {}
 

@@ -8,8 +8,7 @@
 
 #include "world/cAIWorld.h"
 
-// ---------------------------------------------------------------------------------------------
-// 1. The dynamic-world step
+// --- 1. The dynamic-world step
 
 void RunDynamicWorld(AIReality& reality)
 {
@@ -36,8 +35,7 @@ void RunDynamicWorld(AIReality& reality)
         things.CreateThing(tkTrex);
 }
 
-// ---------------------------------------------------------------------------------------------
-// 2. The handles on the user's bot and the errand squad
+// --- 2. The handles on the user's bot and the errand squad
 
 AIUserControl::AIUserControl(AIEnvironment& environment)
     : Environment(&environment),
@@ -99,8 +97,7 @@ void AIUserControl::TakeFirstGlobalBot()
     SetGlobalBot(dynamic_cast<AIGlobalBot*>(Environment->ThingList->Present->FirstOfKind(tkGlobalBot)));
 }
 
-// ---------------------------------------------------------------------------------------------
-// 3. Placing things and the errands
+// --- 3. Placing things and the errands
 
 AIThing* PlaceBall(AIThingList& things, const AIPosition& spot, bool football)
 {
@@ -204,8 +201,7 @@ AIErrand FetchAppleErrand(AIThingList& things, const AIUserControl& control)
     return Given(control.GlobalBot()->FetchErrand(control.UserBot(), apple));
 }
 
-// ---------------------------------------------------------------------------------------------
-// 4. Building and clearing
+// --- 4. Building and clearing
 
 AIBuildOrigin CastleOrigin(const AIUserControl& control)
 {

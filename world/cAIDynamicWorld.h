@@ -60,7 +60,7 @@ private:
     bool KeyboardOnBot = false;
 };
 
-// ---- the toolbar's world side: each returns what it made, or none when the world refused ----
+// --- the toolbar's world side: each returns what it made, or none when the world refused
 
 /// "New Ball": a ball put at the spot (place and heading); a football also becomes a solid.
 AIThing* PlaceBall(AIThingList& things, const AIPosition& spot, bool football);

@@ -34,7 +34,7 @@ const char* const KindNames[] = {"ball",  "questrelbot", "apple",     "bird",  "
 const int32_t KindLimits[] = {32, 16, 64, 256, 12, 0, 4, 128, 256, 32, 64, 4, 32, 8, 64, 8, 64, 16};
 }  // namespace
 
-// ------------------------------------------------------------ names and limits
+// --- names and limits
 
 bool HasFactory(ThingKind kind) { return kind >= 0 && kind <= tkLastKind && kind != 5; }
 
@@ -42,7 +42,7 @@ const char* KindName(ThingKind kind) { return HasFactory(kind) ? KindNames[kind]
 
 int32_t KindLimit(ThingKind kind) { return kind >= 0 && kind <= tkLastKind ? KindLimits[kind] : 0; }
 
-// ----------------------------------------------------------- the blank objects
+// --- the blank objects
 
 AIThing* MakeBlankThing(ThingKind kind, AIThingList* list) {
     AIThing* thing = nullptr;
@@ -70,7 +70,7 @@ AIThing* MakeBlankThing(ThingKind kind, AIThingList* list) {
     return thing;
 }
 
-// ----------------------------------------------------------------- the factory
+// --- the factory
 
 // Each factory draws its random start values in the order written: X before Y before H.
 AIThing* AIThingList::Construct(ThingKind kind) {
@@ -225,7 +225,7 @@ AIThing* AIThingList::Construct(ThingKind kind) {
     return thing;
 }
 
-// ------------------------------------------------------------ the clearance climb
+// --- the clearance climb
 
 // A new brick climbs by 2 while it overlaps a solid or has a brick near it, so that it is
 // dropped onto what stands there. At the ceiling it can climb no more and stays.
@@ -239,7 +239,7 @@ void AIThingList::ClimbClear(AIThing* brick) {
     }
 }
 
-// ------------------------------------------------------------ the squads' plans
+// --- the squads' plans
 
 void AIThingList::AbandonSquadPlans() {
     for (int32_t i = 0; i < Count(); ++i) {

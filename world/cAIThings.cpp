@@ -13,7 +13,7 @@
 #include "world/cAIWorldCheck.h"
 #include "world/cAIWorldIndex.h"
 
-// --------------------------------------------------------------- AIIntegerList
+// --- AIIntegerList
 
 void AIIntegerList::SetCount(int32_t count) {
     Values.assign(static_cast<size_t>(count < 0 ? 0 : count), 0);
@@ -27,7 +27,7 @@ void AIIntegerList::Set(int32_t index, int32_t value) {
     if (index >= 0 && index < Count()) Values[static_cast<size_t>(index)] = value;
 }
 
-// --------------------------------------------------------------------- AIThing
+// --- AIThing
 
 AIThing::AIThing(AIThingList* owner) : AIBaseObject(owner), Position(std::make_unique<AIPosition>(this)) {
     Id = NewId();
@@ -78,7 +78,7 @@ void AIThing::HashFields(AIWorldHasher& h) const {
     Position->HashFields(h);
 }
 
-// ------------------------------------------------------------ the thing list
+// --- the thing list
 
 AIThingList::AIThingList(AIEnvironment* environment) : AIBaseContainer(environment) {
     Present = std::make_unique<AIThingReferenceList>(this);

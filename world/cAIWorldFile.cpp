@@ -23,7 +23,7 @@
 
 namespace {
 
-// ------------------------------------------------------------------ the globals
+// --- the globals
 
 // What makes a world besides its objects lives in process-wide variables; a read that fails
 // puts them all back.
@@ -43,7 +43,7 @@ struct Globals {
     }
 };
 
-// ------------------------------------------------------------------ writing
+// --- writing
 
 // Nine significant digits give every float back exactly.
 void Real(std::string& out, float value) {
@@ -268,7 +268,7 @@ void WriteAll(const AIReality& reality, const AIWorldSide& side, std::string& ou
     out += "end\n";
 }
 
-// ------------------------------------------------------------------ reading
+// --- reading
 
 constexpr int32_t MostThings = 65536;
 constexpr int32_t MostGoals = 4096;
@@ -790,7 +790,7 @@ void Defuse(AIThingList& list) {
 
 }  // namespace
 
-// ------------------------------------------------------------------ the entry points
+// --- the entry points
 
 void WriteWorld(const AIReality& reality, const AIWorldSide& side, std::ostream& out) {
     out << WorldText(reality, side);

@@ -76,7 +76,7 @@ bool Listable(int32_t kind) { return kind >= 0 && kind < KindSlots; }
 
 }  // namespace
 
-// ---------------------------------------------------------------- set-up and filing
+// --- set-up and filing
 
 AIWorldIndex::AIWorldIndex(AIThingReferenceList& present, AIThingReferenceList& solids)
     : Present(&present), Solids(&solids) {
@@ -262,7 +262,7 @@ void AIWorldIndex::Unfile(int32_t rec) {
     Mark(rec);
 }
 
-// ------------------------------------------------------------ notices from lists and positions
+// --- notices from lists and positions
 
 void AIWorldIndex::Added(const AIThingReferenceList& list, AIThing* thing) {
     if (Broken) return;
@@ -447,7 +447,7 @@ void AIWorldIndex::Rebuild() {
     for (int32_t i = 0; i < Solids->Count() && !Broken; ++i) Added(*Solids, Solids->Thing(i));
 }
 
-// ------------------------------------------------------------------ searches of Present
+// --- searches of Present
 
 int32_t AIWorldIndex::CountKind(int32_t kind) const {
     return Listable(kind) ? static_cast<int32_t>(KindList(kind).size()) : 0;
@@ -663,7 +663,7 @@ void AIWorldIndex::HurtWithin(const AIPosition& p, int32_t amount, float radius)
     }
 }
 
-// ------------------------------------------------------------------ box tests against Solids
+// --- box tests against Solids
 
 bool AIWorldIndex::CatchUp() {
     Resync();

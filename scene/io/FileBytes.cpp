@@ -58,8 +58,7 @@ bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes, std::st
     return true;
 }
 
-// --------------------------------------------------------------------------------------------
-// Writing through a temporary file
+// --- Writing through a temporary file
 
 namespace {
 

@@ -94,8 +94,7 @@ std::vector<TFreeForm*> TemplatesWithFiles(TAssets& a)
 
 } // namespace
 
-// ---------------------------------------------------------------------------------------------
-// Nothing there
+// --- Nothing there
 
 TEST(AssetsMissing, EveryFolderMissingLoadsNothingSaysNothingAndStaysSilent)
 {
@@ -138,8 +137,7 @@ TEST(AssetsMissing, WithoutASoundDeviceThereIsNoPoolAndPlayingDoesNothing)
     EXPECT_EQ(assets.SoundNumbers()[18], 18);  // the library is still filled
 }
 
-// ---------------------------------------------------------------------------------------------
-// Where the files are found
+// --- Where the files are found
 
 TEST(AssetsSearch, TheWorkingDirectoryThenBesideTheProgramThenTheSystemDataFolders)
 {
@@ -179,8 +177,7 @@ TEST(AssetsSearch, EachFileComesFromTheFirstFolderThatHoldsIt)
     EXPECT_EQ(assets.Locate("textures", "sea.jpg"), "");
 }
 
-// ---------------------------------------------------------------------------------------------
-// Our generated set
+// --- Our generated set
 
 TEST(AssetsGenerated, EveryTextureLoadsWithItsNameSizeAndFrontEmission)
 {
@@ -399,8 +396,7 @@ TEST(AssetsGenerated, SoundsStartAndEndInSilenceAndPeakBelowClipping)
     EXPECT_GT(quietestPeak, loudestPeak * 98 / 100);
 }
 
-// ---------------------------------------------------------------------------------------------
-// Damaged files
+// --- Damaged files
 
 TEST(AssetsDamaged, ADamagedFileIsSkippedLikeAMissingOneWithOneLineNamingIt)
 {
@@ -482,8 +478,7 @@ TEST(AssetsDamaged, ADamagedFileIsSkippedLikeAMissingOneWithOneLineNamingIt)
     }
 }
 
-// ---------------------------------------------------------------------------------------------
-// Number textures
+// --- Number textures
 
 namespace {
 
@@ -563,8 +558,7 @@ TEST(AssetsNumbers, AScoreOfTwentyOrMoreGetsItsTextureTheFirstTimeItIsAsked)
     EXPECT_EQ(library.Count(), 41u);
 }
 
-// ---------------------------------------------------------------------------------------------
-// The sound pool
+// --- The sound pool
 
 TEST(AssetsSound, ThePoolRotatesAndThe65thSoundTakesTheFirstEmitter)
 {
@@ -660,8 +654,7 @@ TEST(AssetsSound, ASoundToTheCameraRightIsLouderOnTheRight)
     }
 }
 
-// ---------------------------------------------------------------------------------------------
-// The window's start-up
+// --- The window's start-up
 
 TEST(AssetsWindow, StartUpReadsTheFoldersOfTheWorkingDirectoryAndDrawsHighScoresWhenNeeded)
 {

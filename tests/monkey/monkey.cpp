@@ -49,7 +49,7 @@
 
 namespace {
 
-// ---------------------------------------------------------------- the random source
+// --- the random source
 
 // Our own mapping onto ranges, so that a seed gives the same run with every standard library.
 class TDice {
@@ -64,7 +64,7 @@ private:
     std::mt19937_64 Engine;
 };
 
-// ---------------------------------------------------------------- the hang watch
+// --- the hang watch
 
 // The user-interface thread beats once per action and per answered box; a beat that does not
 // come for the given time means the window hangs, and the process ends with what it was doing.
@@ -105,7 +105,7 @@ private:
     std::thread Thread;
 };
 
-// ---------------------------------------------------------------- the monkey
+// --- the monkey
 
 class TMonkey : public QObject {
 public:
@@ -376,7 +376,7 @@ private:
     int Number = 0;
 };
 
-// ---------------------------------------------------------------- the checks
+// --- the checks
 
 int Fail(const std::string& why) {
     std::fprintf(stderr, "monkey: %s\n", why.c_str());

@@ -12,7 +12,7 @@
 
 namespace {
 
-// ---- the key-state table --------------------------------------------------------------------
+// --- the key-state table
 
 void Press(TKeyStates& keys, int key, const QString& text = {}, quint32 scan = 0, bool repeat = false)
 {
@@ -117,7 +117,7 @@ TEST(KeyStates, ReleaseAllForgetsHeldKeysAndPendingPresses) {
     EXPECT_FALSE(keys.VirtualKeyDown(Qt::Key_Up));
 }
 
-// ---- the feed ---------------------------------------------------------------------------------
+// --- the feed
 
 TEST(KeyboardFeed, FeedsFromTheWindowOnlyAndForgetsKeysWhenTheWindowGoesInactive) {
     QWidget window;
@@ -156,7 +156,7 @@ TEST(KeyboardFeed, FeedsFromTheWindowOnlyAndForgetsKeysWhenTheWindowGoesInactive
     EXPECT_FALSE(keys.CharKeyDown(U'k'));
 }
 
-// ---- PollKeyboard -----------------------------------------------------------------------------
+// --- PollKeyboard
 
 class Keyboard : public SteeringFixture {
 protected:

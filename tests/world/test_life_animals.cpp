@@ -25,7 +25,7 @@ protected:
     }
 };
 
-// ---- birds ----------------------------------------------------------------------------
+// --- birds
 
 TEST_F(Animals, FirstBirdMakesTheFlockAndTheOthersJoinIt) {
     auto* first = Make<AIBird>(tkBird);
@@ -148,7 +148,7 @@ TEST_F(Animals, KilledBirdCallsAndLeavesItsFlock) {
     EXPECT_EQ(CountOf(tkBird), 1);  // a dead bird lies where it fell
 }
 
-// ---- crabs ----------------------------------------------------------------------------
+// --- crabs
 
 TEST_F(Animals, CrabMoodSwingsWithAGap) {
     struct Case {
@@ -237,7 +237,7 @@ TEST_F(Animals, CrabHoldingACrabMakesItLetGo) {
     EXPECT_FALSE(carried->IsHolding());
 }
 
-// ---- hawks ----------------------------------------------------------------------------
+// --- hawks
 
 TEST_F(Animals, HungryHawkWithoutBirdsCriesNothing) {
     auto* hawk = Make<AIHawk>(tkHawk);
@@ -280,7 +280,7 @@ TEST_F(Animals, ContentHawkClimbsAndCircles) {
     EXPECT_NE(hawk->Position->Direction, heading);
 }
 
-// ---- grazers --------------------------------------------------------------------------
+// --- grazers
 
 TEST_F(Animals, GrazerStaysHungryUntilIt1024Apples) {
     struct Case {
@@ -332,7 +332,7 @@ TEST_F(Animals, GrazerGrowsByEveryAppleUpTo2048) {
     }
 }
 
-// ---- tyrannosaurs ---------------------------------------------------------------------
+// --- tyrannosaurs
 
 TEST_F(Animals, TyrannosaurFlingsItsGrazerOnMultiplesOf128) {
     auto* trex = MakeAt<AITrex>(tkTrex, 0, 0, 0);
@@ -381,7 +381,7 @@ TEST_F(Animals, HungryTyrannosaurEatsWhatItCarries) {
     EXPECT_FALSE(trex->IsHolding());
 }
 
-// ---- text dump ------------------------------------------------------------------------
+// --- text dump
 
 TEST_F(Animals, SizeFollowsTimerInTheTextDump) {
     struct Case {

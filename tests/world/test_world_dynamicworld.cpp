@@ -44,7 +44,7 @@ protected:
     }
 };
 
-// ---- RunDynamicWorld ------------------------------------------------------------------------
+// --- RunDynamicWorld
 
 TEST_F(DynamicWorld, AddsByTickAndByWhatIsMissing) {
     struct Case {
@@ -103,7 +103,7 @@ TEST_F(DynamicWorld, FirstTwelveAdditionsAreTreesOneEveryEighthTick) {
     EXPECT_EQ(arrivals[12].second, tkBird);
 }
 
-// ---- the handles -----------------------------------------------------------------------------
+// --- the handles
 
 TEST_F(DynamicWorld, UserBotReadsNoneOnceItHasLeftTheWorld) {
     AIUserControl control(Env());
@@ -224,7 +224,7 @@ TEST_F(DynamicWorld, TheLinksGoWithTheControl) {
     control.reset();
 }
 
-// ---- placing ----------------------------------------------------------------------------------
+// --- placing
 
 TEST_F(DynamicWorld, NewBallGoesToTheSpotAndAFootballIsASolid) {
     AIPosition spot(nullptr);
@@ -307,7 +307,7 @@ TEST_F(DynamicWorld, BombButtonOnlyWhileTheKeyboardDrivesTheBot) {
     EXPECT_EQ(bot->ActionCommand, "");
 }
 
-// ---- building and clearing -----------------------------------------------------------------
+// --- building and clearing
 
 TEST_F(DynamicWorld, CastleOriginFollowsTheBotOnlyUnderKeyboardControl) {
     struct Case {

@@ -144,7 +144,7 @@ TEST(WorldFile, ReplacingTheRunningWorldFreesItWithoutTouchingTheReadOne) {
     EXPECT_EQ(ValidateWorld(), "");
 }
 
-// ------------------------------------------------------------------ bad files
+// --- bad files
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
     const size_t at = text.find(from);
@@ -241,7 +241,7 @@ TEST(WorldFile, WhatFollowsTheWorldIsHandedBackUnread) {
     EXPECT_EQ(read.Rest, window);
 }
 
-// ------------------------------------------------------------------ questrel-sim
+// --- questrel-sim
 
 fs::path SimPath() { return fs::read_symlink("/proc/self/exe").parent_path() / "questrel-sim"; }
 

@@ -162,7 +162,7 @@ Wave Finish(Wave w) {
   return w;
 }
 
-// ---- the sounds ----
+// --- the sounds
 
 Wave Ping() {
   Wave w;

@@ -55,7 +55,7 @@ Picture Draw(const std::function<Rgb(float u, float v)>& shade) {
   return p;
 }
 
-// ---- noise: lattice values hashed on a grid that wraps at `period`, so the result tiles ----
+// --- noise: lattice values hashed on a grid that wraps at `period`, so the result tiles
 
 uint32_t Hash(int x, int y, uint32_t seed) {
   uint32_t h = static_cast<uint32_t>(x) * 0x8da6b343u ^ static_cast<uint32_t>(y) * 0xd8163841u ^
@@ -114,7 +114,7 @@ void Cells(float u, float v, int period, uint32_t seed, float& nearest, float& s
     }
 }
 
-// ---- writers ----
+// --- writers
 
 struct JpegFailure {
   jpeg_error_mgr Manager;
@@ -224,7 +224,7 @@ bool WriteBmp(const Picture& p, const std::string& path, std::string& error) {
   return !ec;
 }
 
-// ---- the pictures ----
+// --- the pictures
 
 Picture Grass() {
   return Draw([](float u, float v) {

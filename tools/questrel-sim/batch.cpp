@@ -29,7 +29,7 @@
 
 namespace {
 
-// ------------------------------------------------------------------- the plan
+// --- the plan
 
 struct SeedRange {
     uint64_t First = 0;
@@ -207,7 +207,7 @@ std::string Label(const Plan& plan, const Run& run, const char* between, const c
     return label;
 }
 
-// ------------------------------------------------------------------ the files
+// --- the files
 
 // Makes the folder and any missing folders above it.
 bool MakeFolder(const std::string& folder, std::string& error) {
@@ -361,7 +361,7 @@ private:
     std::FILE* File = nullptr;
 };
 
-// ---------------------------------------------------------------- the workers
+// --- the workers
 
 volatile sig_atomic_t Stopping = 0;
 int WakeWrite = -1;  ///< the signal handler's way to end the batch's wait at once
@@ -467,7 +467,7 @@ int32_t Cores() {
     return online > 0 ? static_cast<int32_t>(online) : 1;
 }
 
-// --------------------------------------------------------------- the progress
+// --- the progress
 
 class Progress {
 public:
@@ -518,7 +518,7 @@ private:
 
 }  // namespace
 
-// ----------------------------------------------------------------- the batch
+// --- the batch
 
 int RunBatch(const BatchRequest& request, SweepCheck check) {
     Plan plan;

@@ -39,7 +39,7 @@
 
 namespace {
 
-// -------------------------------------------------------------------- options
+// --- options
 
 struct Shape {
     int32_t Levels = 0;
@@ -391,7 +391,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     return (options.CommandsFile.empty() && options.BombEvery == 0) || options.Bot || !options.LoadFile.empty();
 }
 
-// ------------------------------------------------------------ the command file
+// --- the command file
 
 // One line per tick: the words written into the bot's slots before that tick, e.g.
 // "MOVE TURNLEFT KICK". A blank line is a tick without words. "40* MOVE" stands for 40 such
@@ -607,7 +607,7 @@ private:
     int ReadErrno = 0;
 };
 
-// ------------------------------------------------------------- scenario setup
+// --- scenario setup
 
 // Builders are dropped at this spot, as the window does when there is no bot to follow.
 constexpr float OriginX = -20;
@@ -667,7 +667,7 @@ AIQuestrel* SetUpScenario(AIEnvironment& env, const Options& o, bool makeBot) {
     return bot;
 }
 
-// -------------------------------------------------------------------- the run
+// --- the run
 
 // What the run made and heard, gathered from the new things of every frame.
 struct RunLog {
