@@ -214,5 +214,8 @@ int main(int argc, char* argv[])
     if (options.isSet(program.Snapshot))
         SnapshotAfter(window, options.value(program.Snapshot), snapshotTicks);
     window.show();
+    // A picture for the documentation is no session of the user's: it neither restores nor saves.
+    if (!options.isSet(program.Snapshot))
+        QTimer::singleShot(0, &window, [&window] { window.StartAutosave(); });
     return QApplication::exec();
 }

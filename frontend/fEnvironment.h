@@ -31,6 +31,8 @@ class QTimer;
 class QWidget;
 
 class AIEnvironment;
+struct AIWorldSide;
+struct TWindowSide;
 class AILink;
 class AIPosition;
 class AIQuestrel;
@@ -131,6 +133,9 @@ public:
 
     // --- Menus, display modes and the help panel (fMenus.cpp) -------------------------------
     QMenu* File1 = nullptr;
+    QAction* OpenWorld1 = nullptr;
+    QAction* SaveWorld1 = nullptr;
+    QAction* OpenAutosave1 = nullptr;
     QAction* Exit1 = nullptr;
     QMenu* View1 = nullptr;
     QAction* Fullscreen1 = nullptr;
@@ -152,6 +157,36 @@ public:
     /// Stops the clock, then closes the window, which ends the program.
     void Exit1Click();
 
+    // --- World files (fWorldFile.cpp): the world's text and the window's side after it --------
+    /// The world file last opened or saved (not an autosave), or empty.
+    QString WorldFileName;
+    /// Writes the running world and the window's side, through a temporary renamed into place.
+    /// Between ticks. False with the reason, which names the file.
+    bool SaveWorldFile(const QString& path, QString& reason);
+    /// Opens the file in place of the running world, its mirrors made without a draw, the camera,
+    /// boxes and bars as they were saved; the clock keeps running or standing as it did. False with
+    /// the reason (the file and the line), the running world untouched. Between ticks.
+    bool OpenWorldFile(const QString& path, QString& reason);
+    /// File > Open World..., Save World... and Open Autosave: the dialogs, then a warning box
+    /// naming the file and the reason when it failed.
+    void OpenWorld1Click();
+    void SaveWorld1Click();
+    void OpenAutosave1Click();
+    /// The steering's part of a file (camera, boxes, up-downs, gravity bar, Dynamic World); set
+    /// by the steering.
+    std::function<void(TWindowSide&, AIWorldSide&)> SaveSteering;
+    std::function<void(const TWindowSide&, const AIWorldSide&)> RestoreSteering;
+    /// Where autosaves go: $XDG_STATE_HOME/questrel/, by default ~/.local/state/questrel/.
+    static QString AutosaveFolder();
+    /// The newest autosave, or empty.
+    static QString NewestAutosave();
+    /// Saves the world every five minutes and when the window closes, keeping the last three,
+    /// and offers the newest when the last run did not end cleanly. The program calls it; a window
+    /// without it never writes an autosave.
+    void StartAutosave();
+    /// One autosave now; false with the reason.
+    bool Autosave(QString& reason);
+
     /// One tick of the world and everything that follows it. Between events only; never from
     /// inside a world operation.
     void FrameStep();
@@ -172,6 +207,9 @@ signals:
     /// watches the whole application (an event filter) lets go here: the widgets taken apart
     /// after it send events of their own, and those must not reach a unit whose window is gone.
     void ShuttingDown();
+    /// Raised once an opened world file has taken the place of the running world: whatever held
+    /// things, links or the environment of the old world takes them anew.
+    void WorldReplaced();
 
 protected:
     bool event(QEvent* event) override;
@@ -214,6 +252,8 @@ private:
     QElapsedTimer SincePaint;      ///< since the last repaint of the window began
     qint64 PaintCostNs = 0;        ///< what the last repaint cost the thread
     bool ShutDownDone = false;
+    QTimer* AutosaveClock = nullptr;  ///< null until StartAutosave
+    QString TitleBase;                ///< the window's title without a file's name
     /// The last normal (bordered, not maximised) size and place seen on leaving it for full
     /// screen, with the frame around it then; none until the window has been normal.
     QRect WindowedGeometry;

@@ -98,6 +98,13 @@ TLooking::TLooking(TfmEnvironment& window)
     if (Window.View)
         Window.View->installEventFilter(this);
     ShowReport();
+    // An opened world file is another world: nothing of the old one stays picked or plotted.
+    connect(&Window, &TfmEnvironment::WorldReplaced, this, [this] {
+        Select(nullptr);
+        Recorder->Start(*Window.environment->ThingList, Window.reality->TickCount);
+        PlottedSamples = -1;
+        RefreshPlots();
+    });
     // The window's members and its scene go before its children do: let go of both while they
     // are still there.
     connect(&Window, &TfmEnvironment::ShuttingDown, this, [this] {

@@ -11,6 +11,7 @@
 
 #include <QtCore/QEvent>
 #include <QtGui/QFont>
+#include <QtGui/QKeySequence>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QMoveEvent>
 #include <QtGui/QResizeEvent>
@@ -209,6 +210,15 @@ void TfmEnvironment::CreateMenus()
 {
     File1 = menuBar()->addMenu("File");
     File1->setObjectName("File1");
+    OpenWorld1 = File1->addAction("&Open World...", this, &TfmEnvironment::OpenWorld1Click);
+    OpenWorld1->setObjectName("OpenWorld1");
+    OpenWorld1->setShortcut(QKeySequence::Open);
+    SaveWorld1 = File1->addAction("&Save World...", this, &TfmEnvironment::SaveWorld1Click);
+    SaveWorld1->setObjectName("SaveWorld1");
+    SaveWorld1->setShortcut(QKeySequence::Save);
+    OpenAutosave1 = File1->addAction("Open &Autosave", this, &TfmEnvironment::OpenAutosave1Click);
+    OpenAutosave1->setObjectName("OpenAutosave1");
+    File1->addSeparator();
     Exit1 = File1->addAction("Exit", this, &TfmEnvironment::Exit1Click);
     Exit1->setObjectName("Exit1");
 

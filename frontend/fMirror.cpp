@@ -14,6 +14,8 @@
 #include "world/cAIWorld.h"
 
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 // --- 1. Reading the things
 
@@ -269,7 +271,69 @@ float RandomDegrees()
 
 } // namespace
 
-TCrossover* TSceneMirror::CreateMirror(AIThingList& list, AIThing& thing)
+std::vector<TAppearance> TSceneMirror::Appearances() const
+{
+    std::vector<TAppearance> looks;
+    for (int32_t i = 0; i < Crossovers.Count(); ++i) {
+        const TCrossover& mirror = *Crossovers.Crossover(i);
+        const TSceneObject* object = mirror.Object();
+        if (!mirror.Thing || !object)
+            continue;
+        TAppearance look;
+        look.Id = mirror.Thing->Id;
+        look.State = mirror.State;
+        look.Roll = object->RollAngle();
+        look.Pitch = object->PitchAngle();
+        if (const auto* drawn = dynamic_cast<const TMaterialObject*>(object)) {
+            look.Material = drawn->LibMaterialName;
+            if (mirror.Thing->Kind == tkBrick && look.Material.empty()) {
+                look.Coloured = true;
+                look.Colour = {drawn->Material.Emission, drawn->Material.Ambient, drawn->Material.Diffuse};
+            }
+        }
+        looks.push_back(look);
+    }
+    return looks;
+}
+
+void TSceneMirror::MirrorOpenedWorld(AIThingList& things, const std::vector<TAppearance>& looks)
+{
+    std::unordered_map<int32_t, AIThing*> byId;
+    for (int32_t i = 0; i < things.Count(); ++i)
+        byId.emplace(things.Thing(i)->Id, things.Thing(i));
+    std::unordered_set<const AIThing*> mirrored;
+    for (const TAppearance& look : looks) {
+        const auto found = byId.find(look.Id);
+        if (found == byId.end() || mirrored.count(found->second))
+            continue;
+        mirrored.insert(found->second);
+        CreateMirror(things, *found->second, &look);
+    }
+    std::unordered_set<const AIThing*> waiting;
+    for (int32_t i = 0; i < things.Arrived->Count(); ++i)
+        waiting.insert(things.Arrived->Thing(i));
+    for (int32_t i = 0; i < things.Present->Count(); ++i) {
+        AIThing* thing = things.Present->Thing(i);
+        if (mirrored.count(thing) || waiting.count(thing) || thing->Kind == tkVibe)
+            continue;
+        // A look of its own that draws nothing, in place of what the mirror would have drawn.
+        TAppearance plain;
+        plain.Id = thing->Id;
+        plain.State = thing->Kind == tkAppleTree || thing->Kind == tkNet ? -1 : 0;
+        if (thing->Kind == tkBall)
+            plain.Material = things.Counts[tkBall] == 1 ? "beachball" : "soccer";
+        if (thing->Kind == tkBrick && Textured)
+            plain.Material = "rock";
+        if (thing->Kind == tkBrick && !Textured) {
+            const float shade = static_cast<float>((thing->Id * 37) % 60) / 100.0f;
+            plain.Coloured = true;
+            plain.Colour = {{shade, 0.3f, 0.6f - shade, 1}, {shade, 0.3f, 0.6f - shade, 1}, {shade, 0.3f, 0.6f - shade, 1}};
+        }
+        CreateMirror(things, *thing, &plain);
+    }
+}
+
+TCrossover* TSceneMirror::CreateMirror(AIThingList& list, AIThing& thing, const TAppearance* look)
 {
     TTemplates& m = *Models;
     TSceneObject* things = ThingsCube.get();
@@ -284,9 +348,12 @@ TCrossover* TSceneMirror::CreateMirror(AIThingList& list, AIThing& thing)
         sphere->SetParent(things);
         sphere->Radius = p.SizeX / 2;
         // The draw comes first and is always made; the only ball in the world is a beach ball.
-        const bool beach = Random(2) == 0;
-        sphere->LibMaterialName =
-            (beach || list.Counts[tkBall] == 1) ? "beachball" : "soccer";
+        if (look) {
+            sphere->LibMaterialName = look->Material;
+        } else {
+            const bool beach = Random(2) == 0;
+            sphere->LibMaterialName = (beach || list.Counts[tkBall] == 1) ? "beachball" : "soccer";
+        }
         object = std::move(sphere);
         break;
     }
@@ -302,7 +369,7 @@ TCrossover* TSceneMirror::CreateMirror(AIThingList& list, AIThing& thing)
     }
     case tkApple: {
         auto proxy = MakeProxy(&m.FoodModel, things, true);
-        proxy->SetRollAngle(RandomDegrees());
+        proxy->SetRollAngle(look ? look->Roll : RandomDegrees());
         object = std::move(proxy);
         break;
     }
@@ -315,7 +382,7 @@ TCrossover* TSceneMirror::CreateMirror(AIThingList& list, AIThing& thing)
     case tkAppleTree: {
         auto proxy = MakeProxy(&m.TreeModel, things, true);
         proxy->SetPitchAngle(-90);
-        proxy->SetRollAngle(RandomDegrees());
+        proxy->SetRollAngle(look ? look->Roll : RandomDegrees());
         state = -1;
         object = std::move(proxy);
         break;
@@ -326,7 +393,14 @@ TCrossover* TSceneMirror::CreateMirror(AIThingList& list, AIThing& thing)
         cube->CubeWidth = p.SizeX;
         cube->CubeHeight = p.SizeH;
         cube->CubeDepth = p.SizeY;
-        if (Textured) {
+        if (look) {
+            cube->LibMaterialName = look->Material;
+            if (look->Coloured) {
+                cube->Material.Emission = look->Colour.Emission;
+                cube->Material.Ambient = look->Colour.Ambient;
+                cube->Material.Diffuse = look->Colour.Diffuse;
+            }
+        } else if (Textured) {
             cube->LibMaterialName = "rock";
         } else {
             const TBrickColour c =
@@ -356,8 +430,8 @@ TCrossover* TSceneMirror::CreateMirror(AIThingList& list, AIThing& thing)
         auto proxy = MakeProxy(style == 9 ? &m.ShellModel : &m.BombModel, things, false);
         proxy->SetUp(m.BombModel.Up());
         if (style == 0) {
-            proxy->SetRollAngle(RandomDegrees());
-            proxy->SetPitchAngle(RandomDegrees());
+            proxy->SetRollAngle(look ? look->Roll : RandomDegrees());
+            proxy->SetPitchAngle(look ? look->Pitch : RandomDegrees());
         } else {
             proxy->SetPitchAngle(Degrees(p.Direction) - 90);
         }
@@ -406,12 +480,18 @@ TCrossover* TSceneMirror::CreateMirror(AIThingList& list, AIThing& thing)
     mirror->SceneObjects.push_back(std::move(object));
     if (fire)
         mirror->SceneObjects.push_back(std::move(fire));
-    mirror->State = state;
+    mirror->State = look ? look->State : state;
     thing.Crossover = mirror;
 
     if (thing.Kind == tkExplosion && PlaySound)
         PlaySound(sndExplode, p);
     UpdateMirror(*mirror);
+    // A ball rolls as it moves; it takes up its turn where it stood, after the update above.
+    if (look && thing.Kind == tkBall) {
+        TSceneObject& ball = *mirror->Object();
+        ball.SetRollAngle(look->Roll);
+        ball.SetPitchAngle(look->Pitch);
+    }
     // Particles live in the scene's space: the burst starts once the blast stands in place.
     if (thing.Kind == tkExplosion && static_cast<const AIExplosion&>(thing).Style == 0)
         static_cast<TFireManager*>(mirror->SceneObjects[1].get())->IsotropicExplosion(8, 10, 5);

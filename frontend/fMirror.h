@@ -26,6 +26,19 @@ class TShadowPlane;
 class TSkyDome;
 struct TTemplates;
 
+/// What the mirror chose for one thing where it draws from the world's generator (a ball's
+/// material, the turn of an apple, a tree or a bomb, a brick's colours or its "rock"), with the
+/// mirror's per-kind memory. A world file keeps one per mirror, so that opening it draws nothing.
+struct TAppearance {
+    int32_t Id = -1;  ///< the thing's id
+    int32_t State = 0;
+    float Roll = 0;
+    float Pitch = 0;
+    bool Coloured = false;  ///< Colour holds a brick's own colours
+    TBrickColour Colour{};
+    std::string Material;  ///< the library material, or ""
+};
+
 class TSceneMirror {
 public:
     /// Builds the stage under the scene's root. The scene must outlive the mirror.
@@ -81,6 +94,14 @@ public:
     void UpdateMirrors();
     /// Destroys every mirror (the world must still exist) and clears CameraTarget.
     void ClearMirrors();
+    /// The appearance of every thing mirror, in the order the mirrors were made.
+    std::vector<TAppearance> Appearances() const;
+    /// Mirrors a world just opened without a draw from its generator: first the things the
+    /// appearances name, in their order and as they looked, then every other thing of Present
+    /// that is not waiting in Arrived (those are mirrored by the next MirrorNewThings, as they
+    /// would have been), plainly: a ball of football, no turn, bricks as the "Textured" box says
+    /// or in a colour of their id. The mirror list must be empty. Returns nothing; Arrived stays.
+    void MirrorOpenedWorld(AIThingList& things, const std::vector<TAppearance>& looks);
 
     /// The land's and the four walls' library materials.
     void SetLandMaterial(const std::string& name);
@@ -90,7 +111,8 @@ public:
     void PlaceCamera(const AIPosition& position);
 
 private:
-    TCrossover* CreateMirror(AIThingList& list, AIThing& thing);
+    /// With a look the mirror takes it instead of drawing.
+    TCrossover* CreateMirror(AIThingList& list, AIThing& thing, const TAppearance* look = nullptr);
     void UpdateMirror(TCrossover& mirror);
     void BuildStage();
     std::string NetMaterial(int32_t score, bool red) const;

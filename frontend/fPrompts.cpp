@@ -29,6 +29,14 @@ TPrompts TPrompts::Defaults()
         return QFileDialog::getSaveFileName(parent, QString(), start, QString(), nullptr,
                                             QFileDialog::DontConfirmOverwrite);
     };
+    p.OpenWorldName = [](QWidget* parent, const QString& start) {
+        return QFileDialog::getOpenFileName(parent, QStringLiteral("Open World"), start,
+                                            QStringLiteral("Questrel worlds (*.qworld);;All files (*)"));
+    };
+    p.SaveWorldName = [](QWidget* parent, const QString& start) {
+        return QFileDialog::getSaveFileName(parent, QStringLiteral("Save World"), start,
+                                            QStringLiteral("Questrel worlds (*.qworld)"));
+    };
     p.AskText = [](QWidget* parent, const QString& label, QString& text) {
         bool ok = false;
         const QString answer = QInputDialog::getText(parent, QGuiApplication::applicationDisplayName(), label,

@@ -19,6 +19,11 @@ struct TPrompts {
     /// A save dialog without filter or default extension, starting at start; the chosen file
     /// name, or empty when the dialog was cancelled.
     std::function<QString(QWidget* parent, const QString& start)> SaveFileName;
+    /// The open and save dialogs of world files, with a filter of .qworld files, starting at
+    /// start; the chosen file name, or empty when the dialog was cancelled. Saving asks before
+    /// it overwrites.
+    std::function<QString(QWidget* parent, const QString& start)> OpenWorldName;
+    std::function<QString(QWidget* parent, const QString& start)> SaveWorldName;
     /// A one-line question; false when cancelled, else text holds the answer (it starts as the
     /// text shown in the box).
     std::function<bool(QWidget* parent, const QString& label, QString& text)> AskText;

@@ -13,17 +13,23 @@
 #include "frontend/fKeyboard.h"
 #include "frontend/fMirror.h"
 #include "frontend/fToolbar.h"
+#include "frontend/fWorldFile.h"
 #include "scene/SceneObject.h"
 #include "scene/SceneViewer.h"
 #include "world/cAIDynamicWorld.h"
 #include "world/cAIWorld.h"
+#include "world/cAIWorldFile.h"
 
 #include <QtCore/QEvent>
+#include <QtCore/QSignalBlocker>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QWheelEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QSlider>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QToolBar>
 
@@ -114,6 +120,11 @@ public:
             ::PollKeyboard(Keys, targets);
         };
 
+        window.SaveSteering = [this](TWindowSide& side, AIWorldSide& world) { SaveSide(side, world); };
+        window.RestoreSteering = [this](const TWindowSide& side, const AIWorldSide& world) { RestoreSide(side, world); };
+        // An opened world brings its own links: the camera follows through the window's new one.
+        connect(&window, &TfmEnvironment::WorldReplaced, this, [this] { Camera.FollowLink = Window.FollowLink; });
+
         // Every mouse move over the view counts, with or without a button: the drag starts from
         // the last place seen.
         window.View->setMouseTracking(true);
@@ -149,6 +160,44 @@ protected:
     }
 
 private:
+    // What a world file keeps of the steering.
+    void SaveSide(TWindowSide& side, AIWorldSide& world) const {
+        side.CameraMode = Camera.CameraMode;
+        side.CameraLag = Camera.CameraLag;
+        side.FollowDistance = Camera.FollowDistance;
+        side.FollowHeight = Camera.FollowHeight;
+        side.ShoulderCam = Toolbars->cbShoulderCam->isChecked();
+        side.Textured = Toolbars->cbTextured->isChecked();
+        side.Football = Toolbars->cbFootball->isChecked();
+        side.CastleSize = Toolbars->udCastleSize->Position();
+        side.CastleHeight = Toolbars->udCastleHeight->Position();
+        side.Gravity = Toolbars->tbGravity->value();
+        world.Dynamic = Toolbars->DynamicWorld();
+    }
+
+    // Everything is put back as it was saved; nothing touches the world on the way (the gravity
+    // bar moves without setting the gravity, which came with the world).
+    void RestoreSide(const TWindowSide& side, const AIWorldSide& world) {
+        Camera.CameraMode = side.CameraMode;
+        Camera.CameraLag = side.CameraLag;
+        Camera.FollowDistance = side.FollowDistance;
+        Camera.FollowHeight = side.FollowHeight;
+        Toolbars->cbShoulderCam->setChecked(side.ShoulderCam);
+        Camera.ShoulderCam = side.ShoulderCam;
+        Toolbars->cbTextured->setChecked(side.Textured);
+        Window.Mirror().Textured = side.Textured;
+        Toolbars->cbFootball->setChecked(side.Football);
+        Toolbars->udCastleSize->SetPosition(side.CastleSize);
+        Toolbars->edCastleSize->setText(QString::number(Toolbars->udCastleSize->Position()));
+        Toolbars->udCastleHeight->SetPosition(side.CastleHeight);
+        Toolbars->edCastleHeight->setText(QString::number(Toolbars->udCastleHeight->Position()));
+        {
+            const QSignalBlocker quiet(Toolbars->tbGravity);
+            Toolbars->tbGravity->setValue(side.Gravity);
+        }
+        Toolbars->tbDynamicWorld->setChecked(world.Dynamic);
+    }
+
     static void PlaceToolbar(QWidget* panel, QToolBar* bar) {
         auto* layout = new QHBoxLayout(panel);
         layout->setContentsMargins(0, 0, 0, 0);

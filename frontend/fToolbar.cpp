@@ -44,6 +44,11 @@ TUpDown::TUpDown(int minimum, int maximum, int position, QWidget* parent)
     connect(DownButton, &QToolButton::clicked, this, [this] { Click(false); });
 }
 
+void TUpDown::SetPosition(int position)
+{
+    CurrentPosition = std::clamp(position, Min, Max);
+}
+
 void TUpDown::Click(bool up)
 {
     CurrentPosition = std::clamp(CurrentPosition + (up ? 1 : -1), Min, Max);
@@ -107,14 +112,15 @@ void TToolbars::CreateUpperToolbar()
     UpperToolbar->setObjectName(QStringLiteral("UpperToolbar"));
     UpperToolbar->setMovable(false);
     UpperToolbar->setIconSize(QSize(16, 16));
-    AIThingList& things = *Hooks.Reality->Environment->ThingList;
+    // The buttons look the world up when clicked: an opened world file brings its own.
     AIUserControl& control = *Hooks.Control;
     QToolBar* bar = UpperToolbar;
 
     tbDynamicWorld = AddButton(bar, "tbDynamicWorld", 63, "Dynamic World", true, nullptr);
     tbDynamicWorld->setCheckable(true);
     tbCube = AddButton(bar, "tbCube", 10, "Brick", true, [this] { PlaceKind(tkBrick); });
-    tbStructure = AddButton(bar, "tbStructure", 26, "Structure", true, [&things] { PlaceBrickHeap(things); });
+    tbStructure = AddButton(bar, "tbStructure", 26, "Structure", true,
+                            [this] { PlaceBrickHeap(*Hooks.Reality->Environment->ThingList); });
     tbNewBall = AddButton(bar, "tbNewBall", 74, "New Ball", true, [this] { NewBallClick(); });
     tbControlBot = AddButton(bar, "tbControlBot", 45, "New Control Bot", true, [this] { ControlBotClick(); });
     tbApple = AddButton(bar, "tbApple", 9, "Apple", true, [this] { PlaceKind(tkApple); });
@@ -167,9 +173,9 @@ void TToolbars::CreateUpperToolbar()
     tbGravity->setTickInterval(1);
     tbGravity->setFixedWidth(150);
     // Connected after the start value is set: gravity keeps its own start until the first move.
-    AIEnvironment& environment = *Hooks.Reality->Environment;
-    connect(tbGravity, &QSlider::valueChanged, this, [this, &environment](int position) {
-        SetGravityFromControl(environment, position);
+    // The environment is looked up at each move: an opened world file brings its own.
+    connect(tbGravity, &QSlider::valueChanged, this, [this](int position) {
+        SetGravityFromControl(*Hooks.Reality->Environment, position);
         Hooks.FocusView();
     });
     // A click on the handle that moves nothing still hands the keys back to the view, or the

@@ -40,6 +40,8 @@ public:
     int Maximum() const { return Max; }
     /// Steps as a click on the upper (up) or lower arrow does.
     void Click(bool up);
+    /// Puts the position (within the bounds) without a click: nothing is raised.
+    void SetPosition(int position);
 
     QToolButton* UpButton = nullptr;
     QToolButton* DownButton = nullptr;

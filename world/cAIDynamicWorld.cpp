@@ -44,6 +44,14 @@ AIUserControl::AIUserControl(AIEnvironment& environment)
 {
 }
 
+void AIUserControl::Rebind(AIEnvironment& environment)
+{
+    Environment = &environment;
+    UserLink = environment.Links->NewLink();
+    SquadLink = environment.Links->NewLink();
+    KeyboardOnBot = false;
+}
+
 AIUserControl::~AIUserControl()
 {
     // After the environment has gone its container has freed the links already.

@@ -29,6 +29,10 @@ class AIUserControl {
 public:
     /// Makes the two links in the environment's Links container.
     explicit AIUserControl(AIEnvironment& environment);
+    /// Holds on in another environment once the one it was made in has been freed (a world file
+    /// opened in its place took the old links with it): two new links there, both handles none
+    /// and the keyboard on the camera until they are set again.
+    void Rebind(AIEnvironment& environment);
     /// Removes the two links from Links (which frees them) while the environment still exists.
     ~AIUserControl();
 

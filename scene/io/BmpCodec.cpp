@@ -64,77 +64,95 @@ bool Fail(TImage& image, std::string& error, const char* reason)
 
 } // namespace
 
-bool ReadBmp(const uint8_t* data, std::size_t size, TImage& image, std::string& error)
+namespace {
+
+// What the two headers say, once checked.
+struct TBmpHeader {
+    uint32_t PixelOffset = 0;
+    uint32_t InfoSize = 0;
+    int64_t Width = 0;
+    int64_t Height = 0;
+    uint32_t Bits = 0;
+    uint32_t Compression = BiRgb;
+    uint32_t ColorsUsed = 0;
+    uint32_t Masks[3] = {0x00FF0000, 0x0000FF00, 0x000000FF};
+    bool Core = false;
+    bool TopDown = false;
+};
+
+// The file header, then the info header in its three sizes; the reason it is refused, or null.
+const char* ReadHeader(const uint8_t* data, std::size_t size, TBmpHeader& h)
 {
-    image = TImage{};
-    if (!data || size < 14 + 12) return Fail(image, error, "too short for a bitmap");
-    if (data[0] != 'B' || data[1] != 'M') return Fail(image, error, "not a bitmap (no BM signature)");
-    const uint32_t pixelOffset = U32(data + 10);
-    const uint32_t infoSize = U32(data + 14);
-    if (infoSize < 12 || infoSize > size - 14) return Fail(image, error, "bad info header size");
+    if (!data || size < 14 + 12) return "too short for a bitmap";
+    if (data[0] != 'B' || data[1] != 'M') return "not a bitmap (no BM signature)";
+    h.PixelOffset = U32(data + 10);
+    h.InfoSize = U32(data + 14);
+    if (h.InfoSize < 12 || h.InfoSize > size - 14) return "bad info header size";
 
     const uint8_t* info = data + 14;
-    int64_t width, height;
-    uint32_t bits, compression = BiRgb, colorsUsed = 0;
-    uint32_t masks[3] = {0x00FF0000, 0x0000FF00, 0x000000FF};
-    bool core = infoSize == 12;
-    if (core) {
-        width = U16(info + 4);
-        height = int16_t(U16(info + 6));
-        bits = U16(info + 10);
+    h.Core = h.InfoSize == 12;
+    if (h.Core) {
+        h.Width = U16(info + 4);
+        h.Height = int16_t(U16(info + 6));
+        h.Bits = U16(info + 10);
     } else {
-        if (infoSize < 40) return Fail(image, error, "bad info header size");
-        width = int32_t(U32(info + 4));
-        height = int32_t(U32(info + 8));
-        bits = U16(info + 14);
-        compression = U32(info + 16);
-        colorsUsed = U32(info + 32);
-        if (compression == BiBitfields) {
+        if (h.InfoSize < 40) return "bad info header size";
+        h.Width = int32_t(U32(info + 4));
+        h.Height = int32_t(U32(info + 8));
+        h.Bits = U16(info + 14);
+        h.Compression = U32(info + 16);
+        h.ColorsUsed = U32(info + 32);
+        if (h.Compression == BiBitfields) {
             // The masks follow a 40-byte header, or sit inside the longer ones.
-            if (14 + 40 + 12 > size) return Fail(image, error, "truncated bit field masks");
-            for (int i = 0; i < 3; ++i) masks[i] = U32(info + 40 + 4 * i);
+            if (14 + 40 + 12 > size) return "truncated bit field masks";
+            for (int i = 0; i < 3; ++i) h.Masks[i] = U32(info + 40 + 4 * i);
         }
     }
-    const bool topDown = height < 0;
-    if (topDown) height = -height;
-    if (width <= 0 || height <= 0) return Fail(image, error, "zero or negative size");
-    if (width > MaxImageSide || height > MaxImageSide) return Fail(image, error, "picture too large");
-    if (compression != BiRgb && !(compression == BiBitfields && (bits == 16 || bits == 32)))
-        return Fail(image, error, "compressed bitmaps are not supported");
-    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
-        return Fail(image, error, "unsupported bits per pixel");
-    if (bits == 16 && compression == BiRgb) {
-        masks[0] = 0x7C00; // plain 16-bit pixels are 5-5-5
-        masks[1] = 0x03E0;
-        masks[2] = 0x001F;
+    h.TopDown = h.Height < 0;
+    if (h.TopDown) h.Height = -h.Height;
+    if (h.Width <= 0 || h.Height <= 0) return "zero or negative size";
+    if (h.Width > MaxImageSide || h.Height > MaxImageSide) return "picture too large";
+    if (h.Compression != BiRgb && !(h.Compression == BiBitfields && (h.Bits == 16 || h.Bits == 32)))
+        return "compressed bitmaps are not supported";
+    if (h.Bits != 1 && h.Bits != 4 && h.Bits != 8 && h.Bits != 16 && h.Bits != 24 && h.Bits != 32)
+        return "unsupported bits per pixel";
+    if (h.Bits == 16 && h.Compression == BiRgb) {
+        h.Masks[0] = 0x7C00; // plain 16-bit pixels are 5-5-5
+        h.Masks[1] = 0x03E0;
+        h.Masks[2] = 0x001F;
     }
+    return nullptr;
+}
 
-    std::array<uint8_t, 256 * 3> palette{};
-    if (bits <= 8) {
-        const uint32_t entrySize = core ? 3 : 4;
-        uint32_t entries = colorsUsed ? colorsUsed : (1u << bits);
-        if (entries > (1u << bits)) entries = 1u << bits;
-        const std::size_t start = 14 + std::size_t(infoSize);
-        if (start + std::size_t(entries) * entrySize > size) return Fail(image, error, "truncated palette");
-        for (uint32_t i = 0; i < entries; ++i) {
-            const uint8_t* e = data + start + i * entrySize;
-            palette[i * 3 + 0] = e[2];
-            palette[i * 3 + 1] = e[1];
-            palette[i * 3 + 2] = e[0];
-        }
+// The palette of a picture of 8 bits or fewer, as RGB triples; false when it is cut short.
+bool ReadPalette(const uint8_t* data, std::size_t size, const TBmpHeader& h, std::array<uint8_t, 256 * 3>& palette)
+{
+    const uint32_t entrySize = h.Core ? 3 : 4;
+    uint32_t entries = h.ColorsUsed ? h.ColorsUsed : (1u << h.Bits);
+    if (entries > (1u << h.Bits)) entries = 1u << h.Bits;
+    const std::size_t start = 14 + std::size_t(h.InfoSize);
+    if (start + std::size_t(entries) * entrySize > size) return false;
+    for (uint32_t i = 0; i < entries; ++i) {
+        const uint8_t* e = data + start + i * entrySize;
+        palette[i * 3 + 0] = e[2];
+        palette[i * 3 + 1] = e[1];
+        palette[i * 3 + 2] = e[0];
     }
+    return true;
+}
 
-    const std::size_t w = std::size_t(width), h = std::size_t(height);
-    const std::size_t stride = ((w * bits + 31) / 32) * 4;
-    if (pixelOffset > size || stride * h > size - pixelOffset)
-        return Fail(image, error, "truncated pixel data");
-
-    const TChannel red(masks[0]), green(masks[1]), blue(masks[2]);
-    image.Width = int(width);
-    image.Height = int(height);
-    image.Rgb.resize(w * h * 3);
-    for (std::size_t y = 0; y < h; ++y) {
-        const uint8_t* row = data + pixelOffset + stride * (topDown ? y : h - 1 - y);
+// The pixel rows, in either row order, through the palette or from direct colours.
+void DecodeRows(const uint8_t* data, const TBmpHeader& h, std::size_t stride,
+                const std::array<uint8_t, 256 * 3>& palette, TImage& image)
+{
+    const std::size_t w = std::size_t(h.Width), rows = std::size_t(h.Height);
+    const uint32_t bits = h.Bits;
+    const TChannel red(h.Masks[0]), green(h.Masks[1]), blue(h.Masks[2]);
+    image.Width = int(h.Width);
+    image.Height = int(h.Height);
+    image.Rgb.resize(w * rows * 3);
+    for (std::size_t y = 0; y < rows; ++y) {
+        const uint8_t* row = data + h.PixelOffset + stride * (h.TopDown ? y : rows - 1 - y);
         uint8_t* out = image.Rgb.data() + y * w * 3;
         for (std::size_t x = 0; x < w; ++x, out += 3) {
             if (bits <= 8) {
@@ -153,6 +171,21 @@ bool ReadBmp(const uint8_t* data, std::size_t size, TImage& image, std::string& 
             }
         }
     }
+}
+
+} // namespace
+
+bool ReadBmp(const uint8_t* data, std::size_t size, TImage& image, std::string& error)
+{
+    image = TImage{};
+    TBmpHeader h;
+    if (const char* reason = ReadHeader(data, size, h)) return Fail(image, error, reason);
+    std::array<uint8_t, 256 * 3> palette{};
+    if (h.Bits <= 8 && !ReadPalette(data, size, h, palette)) return Fail(image, error, "truncated palette");
+    const std::size_t stride = ((std::size_t(h.Width) * h.Bits + 31) / 32) * 4;
+    if (h.PixelOffset > size || stride * std::size_t(h.Height) > size - h.PixelOffset)
+        return Fail(image, error, "truncated pixel data");
+    DecodeRows(data, h, stride, palette, image);
     return true;
 }
 

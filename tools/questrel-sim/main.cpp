@@ -89,6 +89,7 @@ struct Options {
     std::string DigestsFile;
     std::string ReplayFile;
     std::string JournalFile;
+    bool MirrorDraws = false;
 };
 
 // Decimal digits only: no sign, no blanks, nothing after them.
@@ -270,6 +271,8 @@ const OptionSpec OptionTable[] = {
          return !o.JournalFile.empty();
      },
      "write the run's journal (with --startup; the words of --commands and the gravity are its inputs)"},
+    {"--mirror-draws", nullptr, [](const char*, Options& o) { return o.MirrorDraws = true; },
+     "make the draws the window's mirror makes for new things (its Textured box ticked), so that a world the window runs runs the same here"},
     // The window's gravity bar: 0 (none) to 100 (strongest); left out, the world keeps its own.
     {"--gravity", "N", [](const char* v, Options& o) { return ParseCount(v, o.Gravity) && o.Gravity <= 100; },
      "gravity as the window's gravity bar sets it: 0 (none) to 100 (strongest)"},
@@ -991,7 +994,7 @@ int Run(const Options& o) {
         series->Start(*reality->Environment->ThingList, reality->TickCount);
         log.Series = series.get();
     }
-    log.MirrorDraws = o.Startup;
+    log.MirrorDraws = o.Startup || o.MirrorDraws;
     log.InspectId = o.InspectId;
     if (o.InspectId >= 0) InspectAfterTick(*reality->Environment->ThingList, reality->TickCount, log);
     // As the window does when its gravity bar is moved before the first tick.
