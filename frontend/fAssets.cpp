@@ -221,14 +221,6 @@ namespace {
 
 using Colour = std::optional<glm::vec4>;
 
-/// How the mirror turns a template's proxies when it makes them, at heading 0.
-struct TMount {
-    const TFreeForm* UpFrom = nullptr;  ///< "up from M"
-    std::optional<glm::vec3> ThenUp;
-    std::optional<glm::vec3> ThenDirection;
-    float Pitch = 0;
-    float Roll = 0;  ///< the facing roll at heading 0, or 0 for things turned at random
-};
 
 struct TTemplateRow {
     TFreeForm* Mesh;
@@ -238,7 +230,6 @@ struct TTemplateRow {
     Colour Ambient, Diffuse, Emission;
     bool Culling;
     bool Centre;
-    TMount Mount;
 };
 
 glm::vec4 Rgba(float r, float g, float b) { return {r, g, b, 1.0f}; }
@@ -250,44 +241,39 @@ namespace {
 /// Rows of the template table in its order (the loading order is another).
 std::vector<TTemplateRow> TemplateRows(TAssets& a)
 {
-    const float facing = 450.0f;        // Facing(0)
-    const float weaponFacing = 270.0f;  // WeaponFacing(0)
     const glm::vec3 down(0, -1, 0), toward(0, 0, 1);
-    const TMount bot{&a.Templates.SpiritModel, {}, glm::vec3(0, 1, 0), 0, facing};
-    const TMount bird{&a.Templates.BirdFlap2, glm::vec3(4, -1, 0), {}, 0, facing};
-    const TMount unturned{nullptr, {}, {}, 0, 0};
     const Colour none;
     const Colour birdDiffuse = Rgba(0.22f, 0.69f, 0.87f);
     std::vector<TTemplateRow> rows{
         {&a.Templates.SpiritModel, "spirit.3ds", down, 0.75f, Rgba(0.196078f, 0.196078f, 0.8f),
-         Rgba(0.560784f, 0.560784f, 0.737255f), Rgba(0.258824f, 0.258824f, 0.435294f), true, true, bot},
+         Rgba(0.560784f, 0.560784f, 0.737255f), Rgba(0.258824f, 0.258824f, 0.435294f), true, true},
         {&a.Templates.SpiritModelX, "spirit.3ds", down, 0.75f, Rgba(0.36f, 0.2f, 0.09f),
-         Rgba(0.556863f, 0.137255f, 0.137255f), Rgba(0.309804f, 0.184314f, 0.184314f), true, true, bot},
+         Rgba(0.556863f, 0.137255f, 0.137255f), Rgba(0.309804f, 0.184314f, 0.184314f), true, true},
         {&a.Templates.FoodModel, "fruit.3ds", toward, 0.1f, Rgba(1, 0, 0), Rgba(1, 0.25f, 0),
-         Rgba(0.556863f, 0.137255f, 0.137255f), true, false, {&a.Templates.FoodModel, {}, {}, 0, 0}},
+         Rgba(0.556863f, 0.137255f, 0.137255f), true, false},
         {&a.Templates.TreeModel, "newtree.3ds", down, 1, none, Rgba(0.027f, 0.655f, 0.075f), Rgba(0.36f, 0.25f, 0.2f),
-         false, false, {&a.Templates.TreeModel, {}, {}, -90, 0}},
+         false, false},
         {&a.Templates.BombModel, "dynamite.3ds", toward, 1, none, Rgba(0.36f, 0.25f, 0.2f),
-         Rgba(0.309804f, 0.184314f, 0.184314f), true, false, {&a.Templates.BombModel, {}, {}, 0, 0}},
-        {&a.Templates.ShellModel, "dynamite.3ds", {}, 1, none, none, none, true, false, {&a.Templates.BombModel, {}, {}, 0, 0}},
-        {&a.Templates.ExplosionModel, nullptr, toward, 1, none, none, none, true, false, unturned},
-        {&a.Templates.BirdFlap1, "bird-1.3ds", down, 1, none, birdDiffuse, Rgba(0.8f, 0.8f, 0.8f), false, false, bird},
-        {&a.Templates.BirdFlap2, "bird-2.3ds", down, 1, none, birdDiffuse, Rgba(0.8f, 0.8f, 0.8f), false, false, bird},
-        {&a.Templates.BirdFlap3, "bird-3.3ds", down, 1, none, birdDiffuse, Rgba(0.8f, 0.8f, 0.8f), false, false, bird},
-        {&a.Templates.BirdFlap4, "bird-4.3ds", down, 1, none, birdDiffuse, Rgba(0.8f, 0.8f, 0.8f), false, false, bird},
-        {&a.Templates.BirdSit, "bird-sit.3ds", down, 1, none, birdDiffuse, Rgba(0.8f, 0.8f, 0.8f), false, false, bird},
-        {&a.Templates.BirdDead, "birddead.3ds", down, 1, none, birdDiffuse, Rgba(0.7f, 0.7f, 0.7f), false, false, bird},
+         Rgba(0.309804f, 0.184314f, 0.184314f), true, false},
+        {&a.Templates.ShellModel, "dynamite.3ds", {}, 1, none, none, none, true, false},
+        {&a.Templates.ExplosionModel, nullptr, toward, 1, none, none, none, true, false},
+        {&a.Templates.BirdFlap1, "bird-1.3ds", down, 1, none, birdDiffuse, Rgba(0.8f, 0.8f, 0.8f), false, false},
+        {&a.Templates.BirdFlap2, "bird-2.3ds", down, 1, none, birdDiffuse, Rgba(0.8f, 0.8f, 0.8f), false, false},
+        {&a.Templates.BirdFlap3, "bird-3.3ds", down, 1, none, birdDiffuse, Rgba(0.8f, 0.8f, 0.8f), false, false},
+        {&a.Templates.BirdFlap4, "bird-4.3ds", down, 1, none, birdDiffuse, Rgba(0.8f, 0.8f, 0.8f), false, false},
+        {&a.Templates.BirdSit, "bird-sit.3ds", down, 1, none, birdDiffuse, Rgba(0.8f, 0.8f, 0.8f), false, false},
+        {&a.Templates.BirdDead, "birddead.3ds", down, 1, none, birdDiffuse, Rgba(0.7f, 0.7f, 0.7f), false, false},
         {&a.Templates.CrabModel, "crab.3ds", down, 1, none, Rgba(0.72f, 0.45f, 0.2f), Rgba(0.556863f, 0.137255f, 0.137255f),
-         false, false, {&a.Templates.CrabModel, {}, {}, -90, facing}},
+         false, false},
         {&a.Templates.HawkModel, "hawk.3ds", down, 1, none, Rgba(0.36f, 0.2f, 0.09f), Rgba(0.309804f, 0.184314f, 0.184314f),
-         false, false, {&a.Templates.HawkModel, {}, {}, -90, facing}},
+         false, false},
         {&a.Templates.GrazerModel, "grazer.3ds", down, 1, none, Rgba(0.258824f, 0.435294f, 0.258824f),
-         Rgba(0.419608f, 0.556863f, 0.137255f), false, false, {nullptr, {}, {}, 90, facing}},
+         Rgba(0.419608f, 0.556863f, 0.137255f), false, false},
         {&a.Templates.TrexModel, "tyranno.3ds", down, 1, none, Rgba(0, 0, 0.61f), Rgba(0.258824f, 0.258824f, 0.435294f),
-         false, false, {nullptr, {}, {}, 90, facing}},
+         false, false},
         {&a.Templates.WeaponModel, "weapon.3ds", {}, 1, Rgba(0.36f, 0.2f, 0.09f), Rgba(0.309804f, 0.184314f, 0.184314f),
-         Rgba(0.329412f, 0.329412f, 0.329412f), false, false, {&a.Templates.WeaponModel, {}, {}, 90, weaponFacing}},
-        {&a.Templates.MushroomModel, nullptr, {}, 1, none, Rgba(0.82f, 0.57f, 0.46f), Rgba(1, 0.25f, 0), true, false, unturned},
+         Rgba(0.329412f, 0.329412f, 0.329412f), false, false},
+        {&a.Templates.MushroomModel, nullptr, {}, 1, none, Rgba(0.82f, 0.57f, 0.46f), Rgba(1, 0.25f, 0), true, false},
     };
     return rows;
 }
@@ -366,7 +352,7 @@ bool TAssets::LoadModel(TFreeForm& mesh, const std::string& file)
     }
     const std::vector<TTemplateRow> rows = TemplateRows(*this);
     if (const TTemplateRow* row = RowOf(rows, mesh))
-        TurnMesh(data, MountCorrection(rows, row->Mount), row->Centre ? Barycentre(data) : glm::vec3(0));
+        TurnMesh(data, MountCorrection(rows, MountOf(Templates, mesh)), row->Centre ? Barycentre(data) : glm::vec3(0));
     if (!mesh.SetMeshData(data)) {
         ComplainAbout(path, "the mesh is inconsistent");
         return false;

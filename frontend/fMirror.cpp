@@ -248,14 +248,13 @@ void TSceneMirror::ClearMirrors()
 
 namespace {
 
-/// A proxy of the master under parent; "up from" copies the master's up when asked.
-std::unique_ptr<TProxy> MakeProxy(TFreeForm* master, TSceneObject* parent, bool upFromMaster)
+/// A proxy of the master under parent, turned by the mount of the template it is made as.
+std::unique_ptr<TProxy> MakeProxy(TFreeForm* master, TSceneObject* parent, const TMount& mount)
 {
     auto proxy = std::make_unique<TProxy>();
     proxy->SetParent(parent);
     proxy->SetMaster(master);
-    if (upFromMaster && master)
-        proxy->SetUp(master->Up());
+    GiveMount(*proxy, mount);
     return proxy;
 }
 
@@ -360,28 +359,24 @@ TCrossover* TSceneMirror::CreateMirror(AIThingList& list, AIThing& thing, const 
     case tkQuestrelBot: {
         TFreeForm* master = BotSide(static_cast<const AIQuestrel&>(thing)) != 0 ? &m.SpiritModelX
                                                                                 : &m.SpiritModel;
-        auto proxy = MakeProxy(master, things, false);
-        proxy->SetUp(m.SpiritModel.Up());
-        proxy->SetDirection({0, 1, 0});
+        auto proxy = MakeProxy(master, things, MountOf(m, *master));
         TemplateScale(*proxy, m.SpiritModel, 1);
         object = std::move(proxy);
         break;
     }
     case tkApple: {
-        auto proxy = MakeProxy(&m.FoodModel, things, true);
+        auto proxy = MakeProxy(&m.FoodModel, things, MountOf(m, m.FoodModel));
         proxy->SetRollAngle(look ? look->Roll : RandomDegrees());
         object = std::move(proxy);
         break;
     }
     case tkBird: {
-        auto proxy = MakeProxy(&m.BirdFlap2, things, true);
-        proxy->SetUp({4, -1, 0});
+        auto proxy = MakeProxy(&m.BirdFlap2, things, MountOf(m, m.BirdFlap2));
         object = std::move(proxy);
         break;
     }
     case tkAppleTree: {
-        auto proxy = MakeProxy(&m.TreeModel, things, true);
-        proxy->SetPitchAngle(-90);
+        auto proxy = MakeProxy(&m.TreeModel, things, MountOf(m, m.TreeModel));
         proxy->SetRollAngle(look ? look->Roll : RandomDegrees());
         state = -1;
         object = std::move(proxy);
@@ -413,7 +408,7 @@ TCrossover* TSceneMirror::CreateMirror(AIThingList& list, AIThing& thing, const 
         break;
     }
     case tkExplosion: {
-        auto proxy = MakeProxy(&m.ExplosionModel, Projectiles.get(), true);
+        auto proxy = MakeProxy(&m.ExplosionModel, Projectiles.get(), MountOf(m, m.ExplosionModel));
         TemplateScale(*proxy, m.ExplosionModel, 1);
         fire = std::make_unique<TFireManager>(Scene);
         fire->OuterColor.r = 0.9f;
@@ -427,8 +422,8 @@ TCrossover* TSceneMirror::CreateMirror(AIThingList& list, AIThing& thing, const 
     }
     case tkBomb: {
         const int32_t style = static_cast<const AIBomb&>(thing).Style;
-        auto proxy = MakeProxy(style == 9 ? &m.ShellModel : &m.BombModel, things, false);
-        proxy->SetUp(m.BombModel.Up());
+        TFreeForm& form = style == 9 ? m.ShellModel : m.BombModel;
+        auto proxy = MakeProxy(&form, things, MountOf(m, form));
         if (style == 0) {
             proxy->SetRollAngle(look ? look->Roll : RandomDegrees());
             proxy->SetPitchAngle(look ? look->Pitch : RandomDegrees());
@@ -451,21 +446,20 @@ TCrossover* TSceneMirror::CreateMirror(AIThingList& list, AIThing& thing, const 
     }
     case tkCrab:
     case tkHawk: {
-        auto proxy = MakeProxy(thing.Kind == tkCrab ? &m.CrabModel : &m.HawkModel, things, true);
-        proxy->SetPitchAngle(-90);
+        TFreeForm& form = thing.Kind == tkCrab ? m.CrabModel : m.HawkModel;
+        auto proxy = MakeProxy(&form, things, MountOf(m, form));
         object = std::move(proxy);
         break;
     }
     case tkGrazer:
     case tkTrex: {
-        auto proxy = MakeProxy(thing.Kind == tkGrazer ? &m.GrazerModel : &m.TrexModel, things, false);
-        proxy->SetPitchAngle(90);
+        TFreeForm& form = thing.Kind == tkGrazer ? m.GrazerModel : m.TrexModel;
+        auto proxy = MakeProxy(&form, things, MountOf(m, form));
         object = std::move(proxy);
         break;
     }
     case tkWeapon: {
-        auto proxy = MakeProxy(&m.WeaponModel, things, true);
-        proxy->SetPitchAngle(90);
+        auto proxy = MakeProxy(&m.WeaponModel, things, MountOf(m, m.WeaponModel));
         proxy->Scale = glm::vec3(1, 1, 1) * 0.8f;
         object = std::move(proxy);
         break;
