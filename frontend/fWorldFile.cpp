@@ -29,6 +29,8 @@
 
 namespace {
 
+constexpr int32_t MostThings = 65536;
+
 void Real(std::string& out, float value)
 {
     char text[32];
@@ -223,25 +225,28 @@ bool ReadWindowSide(std::string_view text, int32_t firstLine, const AIThingList&
               r.Real(1, s.CameraLag) && r.Real(2, s.FollowDistance) && r.Real(3, s.FollowHeight) &&
               r.Place("position", s.CameraPosition) && r.Place("goal", s.CameraGoal) && r.Place("focus", s.CameraFocus) &&
               r.Entry("target", 1, 1) && r.Int(0, s.CameraTargetId, -1, INT32_MAX) &&
-              (s.CameraTargetId == -1 || ids.count(s.CameraTargetId) || r.Fail("the camera's target is no thing of the world")) &&
               r.Entry("follow", 1, 1) && r.Int(0, s.FollowId, -1, INT32_MAX) &&
-              (s.FollowId == -1 || ids.count(s.FollowId) || r.Fail("the followed thing is no thing of the world")) &&
               r.Entry("boxes", 3, 3) && r.Bool(0, s.Textured) && r.Bool(1, s.Football) && r.Bool(2, s.ShoulderCam) &&
               r.Entry("castle", 2, 2) && r.Int(0, s.CastleSize, 2, 15) && r.Int(1, s.CastleHeight, 1, 8) &&
               r.Entry("gravity", 1, 1) && r.Int(0, s.Gravity, 0, 100) && r.Entry("mirrors", 1, 1) &&
-              r.Int(0, count, 0, things.Count());
+              r.Int(0, count, 0, MostThings);
     s.CameraMode = mode == 1 ? TCameraMode::Free : TCameraMode::Follow;
     for (int32_t i = 0; ok && i < count; ++i) {
         TAppearance look;
-        ok = r.Entry("look", 17, 18) && r.Int(0, look.Id, 1, INT32_MAX) &&
-             (ids.count(look.Id) || r.Fail("a look for id " + std::to_string(look.Id) + ", which is no thing of the world")) &&
-             r.Int(1, look.State, INT32_MIN, INT32_MAX) && r.Real(2, look.Roll) && r.Real(3, look.Pitch) &&
+        ok = r.Entry("look", 17, 18) && r.Int(0, look.Id, 1, INT32_MAX) && r.Int(1, look.State, INT32_MIN, INT32_MAX) && r.Real(2, look.Roll) && r.Real(3, look.Pitch) &&
              r.Bool(4, look.Coloured) && r.Colour(5, look.Colour.Emission) && r.Colour(9, look.Colour.Ambient) &&
              r.Colour(13, look.Colour.Diffuse);
         if (ok && r.Values.size() == 18)
             look.Material = std::string(r.Values[17]);
-        s.Mirrors.push_back(look);
+        if (ids.count(look.Id))
+            s.Mirrors.push_back(look);
     }
+    // The world may have run on headless since the window wrote its part: what names a thing
+    // that has gone since is let go.
+    if (!ids.count(s.CameraTargetId))
+        s.CameraTargetId = -1;
+    if (!ids.count(s.FollowId))
+        s.FollowId = -1;
     ok = ok && r.Entry("end", 0, 0);
     if (!ok) {
         reason = r.Error;

@@ -39,8 +39,9 @@ struct TWindowSide {
 
 /// The side as text, "window 1" to "end".
 std::string WriteWindowSide(const TWindowSide& side);
-/// Reads what WriteWindowSide wrote; firstLine is the file's number of its first line. Ids must
-/// name things of the list (the world read with it). An empty text (a file written headless)
-/// leaves the side as it is and reads. False with "line N: ..." on anything else that is wrong.
+/// Reads what WriteWindowSide wrote; firstLine is the file's number of its first line. What names
+/// no thing of the list (the world read with it, which may have run on headless since) is let go.
+/// An empty text (a file written headless) leaves the side as it is and reads. False with
+/// "line N: ..." on anything that is wrong.
 bool ReadWindowSide(std::string_view text, int32_t firstLine, const AIThingList& things, TWindowSide& side,
                     std::string& reason);

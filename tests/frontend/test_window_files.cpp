@@ -135,6 +135,27 @@ private slots:
         QVERIFY2(line.contains("\"hash\":\"" + inWindow + "\""), qPrintable(line + " vs " + inWindow));
     }
 
+    // A file written headless has no window's part: its things are mirrored plainly, still
+    // without a draw, and the window runs on as the simulator does.
+    void headlessFileOpensWithoutDrawsAndRunsAsTheSimulator()
+    {
+        const QString file = At("headless.qworld");
+        const QString sim = QCoreApplication::applicationDirPath() + "/questrel-sim";
+        QCOMPARE(QProcess::execute(sim, {"--full", "--seed", "3", "--ticks", "100", "--save", file}), 0);
+        auto window = ShowWindow();
+        QVERIFY(window);
+        window->StopTime();
+        QString reason;
+        QVERIFY2(window->OpenWorldFile(file, reason), qPrintable(reason));
+        QVERIFY(window->Mirror().Crossovers.Count() > 500);
+        Steps(*window, 100);
+        QProcess run;
+        run.start(sim, {"--load", file, "--ticks", "100", "--mirror-draws"});
+        QVERIFY(run.waitForFinished(60000));
+        const QString line = QString::fromUtf8(run.readAllStandardOutput());
+        QVERIFY2(line.contains("\"hash\":\"" + Hex(WorldHash()) + "\""), qPrintable(line));
+    }
+
     void castleFromTheToolbarKeepsItsBricksAndColours()
     {
         const QString file = At("castle.qworld");
