@@ -14,6 +14,7 @@
 
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QFileInfo>
+#include <QtCore/QSaveFile>
 #include <QtCore/QTimer>
 #include <QtGui/QIcon>
 #include <QtGui/QPixmap>
@@ -98,8 +99,23 @@ void SnapshotAfter(TfmEnvironment& window, const QString& file, int64_t ticks)
             return;
         watch->stop();
         const QPixmap picture = window.grab();
-        if (picture.isNull() || !picture.save(file)) {
-            std::fprintf(stderr, "questrel: cannot write the picture %s\n", file.toLocal8Bit().constData());
+        // Written beside the final name and moved into place whole, so that a failed or killed
+        // save leaves no half picture under that name.
+        QSaveFile out(file);
+        const QByteArray format = QFileInfo(file).suffix().toLower().toLatin1();
+        QString reason;
+        if (picture.isNull())
+            reason = "the window gave no picture";
+        else if (!out.open(QIODevice::WriteOnly))
+            reason = out.errorString();
+        else if (format.isEmpty() || !picture.save(&out, format.constData()))
+            reason = "no picture of that kind can be written (name it .png, .bmp or .jpg)";
+        else if (!out.commit())
+            reason = out.errorString();
+        if (!reason.isEmpty()) {
+            out.cancelWriting();
+            std::fprintf(stderr, "questrel: cannot write the picture %s: %s\n", file.toLocal8Bit().constData(),
+                         reason.toLocal8Bit().constData());
             QApplication::exit(1);
             return;
         }

@@ -103,6 +103,8 @@ public:
 
     /// The seed the running world started from.
     uint64_t Seed = 0;
+    /// False once a world file was opened: its world started from a seed no file records.
+    bool SeedKnown = true;
 
     // --- Run control: public for tests and the other units -----------------------------------
     QTimer* RealityClock = nullptr;
@@ -161,6 +163,9 @@ public:
     // --- World files (fWorldFile.cpp): the world's text and the window's side after it --------
     /// The world file last opened or saved (not an autosave), or empty.
     QString WorldFileName;
+    /// The world file the running world now is (empty where it is none), in WorldFileName and
+    /// in the window's title.
+    void NameWorldFile(const QString& path);
     /// Writes the running world and the window's side, through a temporary renamed into place.
     /// Between ticks. False with the reason, which names the file.
     bool SaveWorldFile(const QString& path, QString& reason);

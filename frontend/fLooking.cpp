@@ -104,6 +104,7 @@ TLooking::TLooking(TfmEnvironment& window)
         Recorder->Start(*Window.environment->ThingList, Window.reality->TickCount);
         PlottedSamples = -1;
         RefreshPlots();
+        ShowSeed();
     });
     // The window's members and its scene go before its children do: let go of both while they
     // are still there.
@@ -355,7 +356,8 @@ void TLooking::BuildMenus()
 
 void TLooking::ShowSeed()
 {
-    labSeed->setText(QStringLiteral("Seed: %1").arg(Window.Seed));
+    labSeed->setText(Window.SeedKnown ? QStringLiteral("Seed: %1").arg(Window.Seed)
+                                      : QStringLiteral("Seed: unknown (opened from a file)"));
 }
 
 void TLooking::BuildMarker()
@@ -678,6 +680,9 @@ void TLooking::NewWorld(uint64_t seed)
         things.Present->RemoveAll();
         things.RemoveDeparted();
         w.Mirror().RemoveDeadMirrors(things);
+        // Freed now, not at the next tick: the ids start again from 1, and an old thing kept
+        // until then would share its id with a new one in a world file saved before it.
+        things.PurgeDeparted();
     }
     things.ClearArrived();
     // The index keeps what it learnt of the old world's moves; a new one starts as a new
@@ -692,6 +697,11 @@ void TLooking::NewWorld(uint64_t seed)
     ResetIdCounter();
     SeedRandom(seed);
     w.Seed = seed;
+    w.SeedKnown = true;
+    // A new world is no file's world until it is saved.
+    w.NameWorldFile(QString());
+    if (w.StatusPanel)
+        w.StatusPanel->setText(QStringLiteral("New world from seed %1").arg(seed));
 
     auto* bot = static_cast<AIQuestrel*>(things.CreateThing(tkQuestrelBot));
     if (bot)

@@ -380,6 +380,7 @@ bool TfmEnvironment::OpenWorldFile(const QString& path, QString& reason)
     }
     if (RestoreSteering)
         RestoreSteering(side, read.Side);
+    SeedKnown = false;
     emit WorldReplaced();
     UpdateClockControls();
     if (running && reality->IsFlowing()) {
@@ -387,6 +388,14 @@ bool TfmEnvironment::OpenWorldFile(const QString& path, QString& reason)
         UpdateClockControls();
     }
     return true;
+}
+
+void TfmEnvironment::NameWorldFile(const QString& path)
+{
+    if (TitleBase.isEmpty())
+        TitleBase = windowTitle();
+    WorldFileName = path;
+    setWindowTitle(path.isEmpty() ? TitleBase : QFileInfo(path).fileName() + " - " + TitleBase);
 }
 
 void TfmEnvironment::OpenWorld1Click()
@@ -399,10 +408,7 @@ void TfmEnvironment::OpenWorld1Click()
         Prompts().Warning(this, "The world could not be opened.\n" + reason);
         return;
     }
-    WorldFileName = path;
-    if (TitleBase.isEmpty())
-        TitleBase = windowTitle();
-    setWindowTitle(QFileInfo(path).fileName() + " - " + TitleBase);
+    NameWorldFile(path);
     StatusPanel->setText("Opened " + path);
     FocusView();
 }
@@ -420,10 +426,7 @@ void TfmEnvironment::SaveWorld1Click()
         Prompts().Warning(this, "The world could not be saved.\n" + reason);
         return;
     }
-    WorldFileName = path;
-    if (TitleBase.isEmpty())
-        TitleBase = windowTitle();
-    setWindowTitle(QFileInfo(path).fileName() + " - " + TitleBase);
+    NameWorldFile(path);
     StatusPanel->setText("Saved " + path);
     FocusView();
 }
@@ -436,6 +439,8 @@ void TfmEnvironment::OpenAutosave1Click()
         Prompts().Warning(this, "The autosave could not be opened.\n" + reason);
         return;
     }
+    // The world is no longer the file named before, and Save World should not offer to overwrite it.
+    NameWorldFile(QString());
     StatusPanel->setText("Opened the autosave " + path);
     FocusView();
 }

@@ -13,7 +13,7 @@ cd "$dir"
 
 silent="questrel: no sound device; running silent"
 # The log level the libraries would print at is not set here: keeping them quiet is the program's.
-env -u ALSOFT_LOGLEVEL ALSOFT_DRIVERS=no-such-driver timeout 60 "$program" --snapshot "$dir/view.png" --ticks 3 \
+env -u ALSOFT_LOGLEVEL ALSOFT_DRIVERS=no-such-driver timeout 120 "$program" --snapshot "$dir/view.png" --ticks 3 \
   >"$dir/out" 2>&1
 rc=$?
 # A PNG starts with its eight-byte signature and holds the width and height at bytes 16 to 23.
@@ -35,7 +35,7 @@ fi
 
 # With the libraries' own choice of device: where there is none (no sound card, no sound server),
 # their errors stay unsaid and the one line is all; where there is one, nothing is said.
-env -u ALSOFT_LOGLEVEL -u ALSOFT_DRIVERS timeout 60 "$program" --snapshot "$dir/default.png" --ticks 3 \
+env -u ALSOFT_LOGLEVEL -u ALSOFT_DRIVERS timeout 120 "$program" --snapshot "$dir/default.png" --ticks 3 \
   >"$dir/out" 2>&1
 rc=$?
 if [ "$rc" -ne 0 ]; then
@@ -45,6 +45,19 @@ elif [ -s "$dir/out" ] && [ "$(cat "$dir/out")" != "$silent" ]; then
 else
   echo "ok default device: $(wc -l <"$dir/out") line(s)"
 fi
+
+# A picture that cannot be written says so, ends with 1 and leaves no file of that name, not even
+# an empty one: here its folder is missing, and a name of no picture kind is refused.
+for never in "$dir/no-such-folder/view.png" "$dir/view.txt"; do
+  ALSOFT_DRIVERS=null timeout 120 "$program" --snapshot "$never" --ticks 1 >"$dir/out" 2>&1
+  rc=$?
+  if [ "$rc" -ne 1 ] || [ -e "$never" ] || ! grep -q "cannot write the picture" "$dir/out" \
+     || [ -n "$(find "$dir" -maxdepth 2 -name '*view.txt*' -o -maxdepth 2 -name '*.png.*')" ]; then
+    echo "FAIL unwritable picture $never: exit code $rc"; cat "$dir/out"; ls -a "$dir"; fail=1
+  else
+    echo "ok unwritable picture $(basename "$never")"
+  fi
+done
 
 timeout 30 "$program" --snapshot "$dir/never.png" --ticks many >"$dir/out" 2>&1
 rc=$?

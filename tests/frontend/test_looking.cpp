@@ -81,6 +81,7 @@ private slots:
     void theInspectorFollowsABotsPlanThroughAGoal();
     void exportedSeriesEqualTheSimulatorsForTheSameSeed();
     void docksOpenOrClosedGiveTheSameWorld();
+    void openedAndNewWorldsShowOnlyWhatIsTrueOfThem();
 };
 
 void TestLooking::clicksSelectTheThingUnderTheCursor()
@@ -293,6 +294,43 @@ void TestLooking::docksOpenOrClosedGiveTheSameWorld()
     const uint64_t open = run(true);
     QVERIFY(closed != 0);
     QCOMPARE(open, closed);
+}
+
+// The title and status bar name the file the running world is; the seed label never shows a seed
+// the running world did not start from.
+void TestLooking::openedAndNewWorldsShowOnlyWhatIsTrueOfThem()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    qputenv("XDG_STATE_HOME", dir.filePath("state").toLocal8Bit());
+    auto w = StillWindow();
+    QVERIFY(w);
+    TLooking* looking = LookingOf(*w);
+    TAnswers answers;
+    answers.Answer(QStringLiteral("31"), dir.filePath("unused.csv"));
+    w->findChild<QAction*>(QStringLiteral("NewWorld1"))->trigger();
+    QCOMPARE(looking->labSeed->text(), QStringLiteral("Seed: 31"));
+
+    const QString file = dir.filePath("kept.qworld");
+    Prompts().SaveWorldName = [&](QWidget*, const QString&) { return file; };
+    Prompts().OpenWorldName = [&](QWidget*, const QString&) { return file; };
+    w->SaveWorld1->trigger();
+    answers.Answer(QStringLiteral("32"), dir.filePath("unused.csv"));
+    w->findChild<QAction*>(QStringLiteral("NewWorld1"))->trigger();
+    QCOMPARE(looking->labSeed->text(), QStringLiteral("Seed: 32"));
+
+    w->OpenWorld1->trigger();
+    QVERIFY2(answers.Warnings.isEmpty(), qPrintable(answers.Warnings.join('\n')));
+    QVERIFY(w->windowTitle().contains(QStringLiteral("kept.qworld")));
+    QVERIFY2(!looking->labSeed->text().contains(QStringLiteral("32")), qPrintable(looking->labSeed->text()));
+    QVERIFY(looking->labSeed->text().contains(QStringLiteral("unknown")));
+
+    answers.Answer(QStringLiteral("33"), dir.filePath("unused.csv"));
+    w->findChild<QAction*>(QStringLiteral("NewWorld1"))->trigger();
+    QVERIFY2(!w->windowTitle().contains(QStringLiteral("kept")), qPrintable(w->windowTitle()));
+    QVERIFY2(!w->StatusPanel->text().contains(QStringLiteral("kept")), qPrintable(w->StatusPanel->text()));
+    QCOMPARE(looking->labSeed->text(), QStringLiteral("Seed: 33"));
+    QVERIFY(w->WorldFileName.isEmpty());
 }
 
 int main(int argc, char* argv[])
