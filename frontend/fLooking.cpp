@@ -630,7 +630,7 @@ bool TLooking::ExportSeries(const QString& file, QString& error) const
 
 void TLooking::ExportSeriesClick()
 {
-    const QString file = Prompts().SaveFileName(&Window, QStringLiteral("series.csv"));
+    const QString file = Prompts().SaveCsvFileName(&Window, QStringLiteral("series.csv"));
     if (file.isEmpty())
         return;
     if (QFileInfo::exists(file) &&

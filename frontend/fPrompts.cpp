@@ -29,6 +29,15 @@ TPrompts TPrompts::Defaults()
         return QFileDialog::getSaveFileName(parent, QString(), start, QString(), nullptr,
                                             QFileDialog::DontConfirmOverwrite);
     };
+    p.SaveCsvFileName = [](QWidget* parent, const QString& start) {
+        QFileDialog dialog(parent);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setNameFilters({QStringLiteral("CSV files (*.csv)"), QStringLiteral("All files (*)")});
+        dialog.setDefaultSuffix(QStringLiteral("csv"));
+        dialog.selectFile(start);
+        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
+                                                                                        : QString();
+    };
     p.OpenWorldName = [](QWidget* parent, const QString& start) {
         return QFileDialog::getOpenFileName(parent, QStringLiteral("Open World"), start,
                                             QStringLiteral("Questrel worlds (*.qworld);;All files (*)"));

@@ -19,6 +19,9 @@ struct TPrompts {
     /// A save dialog without filter or default extension, starting at start; the chosen file
     /// name, or empty when the dialog was cancelled.
     std::function<QString(QWidget* parent, const QString& start)> SaveFileName;
+    /// A save dialog for a CSV file, starting at start, that adds ".csv" to a name without a
+    /// suffix; the chosen file name, or empty when the dialog was cancelled.
+    std::function<QString(QWidget* parent, const QString& start)> SaveCsvFileName;
     /// The open and save dialogs of world files, with a filter of .qworld files, starting at
     /// start; the chosen file name, or empty when the dialog was cancelled. Saving asks before
     /// it overwrites.

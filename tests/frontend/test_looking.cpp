@@ -66,7 +66,7 @@ struct TAnswers {
             answer = text;
             return true;
         };
-        Prompts().SaveFileName = [file](QWidget*, const QString&) { return file; };
+        Prompts().SaveCsvFileName = [file](QWidget*, const QString&) { return file; };
         Prompts().Confirm = [](QWidget*, const QString&) { return true; };
         Prompts().Warning = [this](QWidget*, const QString& message) { Warnings << message; };
     }

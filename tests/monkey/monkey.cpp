@@ -321,7 +321,9 @@ private:
         if (auto* photo = qobject_cast<TfmPhotograph*>(box)) return AnswerPhotograph(*photo);
         if (auto* files = qobject_cast<QFileDialog*>(box)) {
             if (Dice.Chance(50)) {
-                files->selectFile(QDir(Folder).filePath(QStringLiteral("chosen-%1.bmp").arg(Number)));
+                // Pictures are asked for without a suffix; other files (the series) name theirs.
+                const QString suffix = files->defaultSuffix().isEmpty() ? QStringLiteral("bmp") : files->defaultSuffix();
+                files->selectFile(QDir(Folder).filePath(QStringLiteral("chosen-%1.%2").arg(Number).arg(suffix)));
                 static_cast<QDialog*>(files)->accept();
             } else {
                 files->reject();
