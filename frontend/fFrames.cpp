@@ -20,9 +20,13 @@
 
 namespace {
 
+/// The progress line is open: the next message starts a line of its own.
+bool ProgressShown = false;
+
 int Fail(const std::string& message)
 {
-    std::fprintf(stderr, "\nquestrel: %s\n", message.c_str());
+    std::fprintf(stderr, "%squestrel: %s\n", ProgressShown ? "\n" : "", message.c_str());
+    ProgressShown = false;
     return 1;
 }
 
@@ -127,9 +131,11 @@ int RunFrameExport(const TFrameExport& job)
             return Fail(error);
         std::fprintf(stderr, "\rquestrel: frame %lld of %lld (tick %lld)", static_cast<long long>(written),
                      static_cast<long long>(total), static_cast<long long>(tick));
+        ProgressShown = true;
     }
     if (video.IsOpen() && !video.Finish(error))
         return Fail(error);
-    std::fprintf(stderr, "%squestrel: %lld frames written\n", written > 0 ? "\n" : "", static_cast<long long>(written));
+    std::fprintf(stderr, "%squestrel: %lld frames written\n", ProgressShown ? "\n" : "", static_cast<long long>(written));
+    ProgressShown = false;
     return 0;
 }

@@ -142,8 +142,9 @@ bool TVideoWriter::Open(const std::string& path, int width, int height, int fps,
 
     // The preferred encoder, else one every FFmpeg build has.
     const AVCodec* codec = nullptr;
-    for (const char* name : webm ? std::initializer_list<const char*>{"libvpx-vp9", "libvpx"}
-                                 : std::initializer_list<const char*>{"libx264", "mpeg4"}) {
+    const char* const webmEncoders[] = {"libvpx-vp9", "libvpx"};
+    const char* const mp4Encoders[] = {"libx264", "mpeg4"};
+    for (const char* name : webm ? webmEncoders : mp4Encoders) {
         codec = avcodec_find_encoder_by_name(name);
         if (codec)
             break;
@@ -180,6 +181,9 @@ bool TVideoWriter::Open(const std::string& path, int width, int height, int fps,
     c.framerate = AVRational{fps, 1};
     c.pix_fmt = AV_PIX_FMT_YUV420P;
     c.gop_size = fps * 2;
+    // Without reordered frames the file needs no edit list, and players that ignore one (ffprobe
+    // among them, counting) see every frame, the last one included.
+    c.max_b_frames = 0;
     if (state->Format->oformat->flags & AVFMT_GLOBALHEADER)
         c.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     // Fast settings: the pictures come from a renderer that is the slow part already.
@@ -226,7 +230,12 @@ bool TVideoWriter::Open(const std::string& path, int width, int height, int fps,
         return false;
     }
     State = std::move(state);
-    result = avformat_write_header(State->Format, nullptr);
+    // The MP4 muxer's edit list would end at the last frame's start and hide that frame.
+    AVDictionary* muxing = nullptr;
+    if (!webm)
+        av_dict_set(&muxing, "use_editlist", "0", 0);
+    result = avformat_write_header(State->Format, &muxing);
+    av_dict_free(&muxing);
     if (result < 0) {
         error = "cannot write the video " + path + ": " + AvError(result);
         Abandon();
