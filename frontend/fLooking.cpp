@@ -51,9 +51,9 @@ namespace {
 const char* const FirstPlotted[] = {"questrelbot", "bird", "crab", "hawk", "grazer", "trex", "apple",
                                     "score0", "score1"};
 /// A line holds at most so many points; longer stretches show every so-many-th sample.
-constexpr int32_t MostPoints = 600;
+constexpr int32_t MostPoints = 400;
 /// How often the plots follow the run while they are shown.
-constexpr int PlotPeriodMs = 500;
+constexpr int PlotPeriodMs = 1000;
 /// A press and release further apart than this is a drag, not a click.
 constexpr int ClickSlack = 4;
 

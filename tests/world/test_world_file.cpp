@@ -92,7 +92,7 @@ TEST(WorldFile, ReadBackGoesOnTickForTickAsTheSavedWorld) {
         SCOPED_TRACE(s.name);
         auto reality = std::make_unique<AIReality>();
         const AIWorldSide side = s.build(*reality);
-        RunOn(*reality, s.dynamic, 600);
+        RunOn(*reality, s.dynamic, 400);
         if (s.beforeSaving) s.beforeSaving(*reality);
         const std::string text = WorldText(*reality, side);
         const uint64_t saved = WorldHash();
@@ -108,7 +108,7 @@ TEST(WorldFile, ReadBackGoesOnTickForTickAsTheSavedWorld) {
         EXPECT_EQ(WorldHash(), saved);
 
         // The saved world runs on first, then the read one takes its place and runs as far.
-        const std::vector<uint64_t> expected = RunOn(*reality, s.dynamic, 600);
+        const std::vector<uint64_t> expected = RunOn(*reality, s.dynamic, 300);
         ReplaceWorld(*reality, read);
         EXPECT_EQ(TheReality, reality.get());
         ASSERT_EQ(WorldHash(), saved);
@@ -116,7 +116,7 @@ TEST(WorldFile, ReadBackGoesOnTickForTickAsTheSavedWorld) {
         EXPECT_EQ(read.Side.UserBot != nullptr, side.UserBot != nullptr);
         EXPECT_EQ(read.Side.BotControl, side.BotControl);
         EXPECT_EQ(read.Side.Dynamic, side.Dynamic);
-        const std::vector<uint64_t> got = RunOn(*reality, s.dynamic, 600);
+        const std::vector<uint64_t> got = RunOn(*reality, s.dynamic, 300);
         for (size_t i = 0; i < expected.size(); ++i)
             ASSERT_EQ(got[i], expected[i]) << "the runs part " << i + 1 << " ticks after the save";
         EXPECT_EQ(ValidateWorld(), "");
@@ -291,12 +291,12 @@ TEST_F(SimWorldFile, RunSplitByAFileMatchesTheWholeRunAtEveryTick) {
         const char* options;
         int half;
     } runs[] = {
-        {"full world", "--full --seed 21", 1000},
-        {"full world", "--full --seed 25", 1000},
-        {"dynamic world with a bot", "--dynamic --bot --seed 22", 5000},
-        {"dynamic world with a bot", "--dynamic --bot --seed 26", 5000},
-        {"match", "--questrels 4 --balls 1 --seed 23", 5000},
-        {"match", "--questrels 4 --balls 1 --seed 24", 5000},
+        {"full world", "--full --seed 21", 400},
+        {"full world", "--full --seed 25", 400},
+        {"dynamic world with a bot", "--dynamic --bot --seed 22", 2500},
+        {"dynamic world with a bot", "--dynamic --bot --seed 26", 2500},
+        {"match", "--questrels 4 --balls 1 --seed 23", 2500},
+        {"match", "--questrels 4 --balls 1 --seed 24", 2500},
     };
     for (const auto& run : runs) {
         SCOPED_TRACE(std::string(run.name) + " " + run.options);

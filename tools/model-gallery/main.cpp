@@ -17,6 +17,7 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <algorithm>
 #include <vector>
 #include <cmath>
 #include <cstdio>
@@ -84,6 +85,49 @@ int main(int argc, char** argv)
         }
         target.SetParent(nullptr);
         mirror.ClearMirrors();
+    }
+    // A bomb's blast at four moments: the flash, the fireball, its cooling, the smoke. It is mirrored as the
+    // window mirrors it and its fire moved on by a cadencer of its own; the blast's thing leaves the
+    // world after its first moment, as a bomb's blast does within a tenth of a second, and what
+    // still burns fades as embers. Side view, from 14 away.
+    {
+        TCadencer clock(scene);
+        mirror.FireClock = &clock;
+        AIReality reality;
+        AIThingList& list = *reality.Environment->ThingList;
+        if (AIThing* blast = list.CreateThing(tkExplosion)) {
+            blast->Position->SetLocation(0, 0, 0);
+            mirror.MirrorNewThings(list);
+            mirror.UpdateMirrors();
+            TDummyCube target;
+            target.Position = glm::vec3(0, 3, 0);
+            target.SetParent(&scene.Root());
+            mirror.GLCamera->Position = glm::vec3(0, 3.5f, 14);
+            mirror.GLCamera->TargetObject.Set(&target);
+            double shown = 0;
+            for (double moment : {0.06, 0.35, 0.75, 1.5}) {
+                while (shown + 1e-9 < moment) {
+                    const double step = std::min(1.0 / 60, moment - shown);
+                    clock.Progress(step);
+                    shown += step;
+                }
+                if (blast) {
+                    blast->Remove();
+                    mirror.RemoveDeadMirrors(list);
+                    blast = nullptr;
+                }
+                TImage image;
+                if (!renderer.RenderToImage(scene, 480, 360, image, error)) { std::fprintf(stderr, "%s\n", error.c_str()); return 1; }
+                QImage c = QImage(image.Rgb.data(), image.Width, image.Height, image.Width * 3, QImage::Format_RGB888).copy();
+                const QString name = QString("explosion-%1s").arg(moment, 0, 'f', 2);
+                { QPainter p(&c); p.setPen(Qt::yellow); p.drawText(8, 16, name); }
+                shots.push_back(c.scaled(320, 240));
+                c.save(QString::fromStdString(out + "/") + name + ".png");
+            }
+            target.SetParent(nullptr);
+        }
+        mirror.ClearMirrors();
+        mirror.FireClock = nullptr;
     }
     // A few of the nets' numbers, as drawn (a score of 25 on demand).
     assets.NumberMaterial(scene.Materials(), 25, true);

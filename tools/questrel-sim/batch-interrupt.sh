@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SIGINT to a batch stops its workers, reaps them, prints the runs that finished (and only
-# those) and ends with 130. Two runs of each seed are short and two never end on their own.
+# those) and ends with 130. Of the four full worlds two are short and two would run for hours.
 set -u
 sim=$1
 work=$(mktemp -d)
@@ -17,7 +17,7 @@ fail() {
   exit 1
 }
 
-"$sim" --seeds 1-2 --sweep ticks=10,100000000 --jobs 4 --summary "$work/summary.csv" >"$work/out" 2>"$work/err" &
+"$sim" --full --seeds 1-2 --sweep ticks=10,100000000 --jobs 4 --summary "$work/summary.csv" >"$work/out" 2>"$work/err" &
 batch=$!
 # The first short run's line comes out at once; the long runs are still going.
 for _ in $(seq 600); do

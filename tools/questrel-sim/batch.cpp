@@ -577,12 +577,12 @@ int RunBatch(const BatchRequest& request, SweepCheck check) {
         const bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && oneLine;
         // A Ctrl+C reaches the runs too; their end then says nothing about them.
         if (!ok && Stopping) return;
-        if (!worker.ErrText.empty() || !(WIFEXITED(status) && WEXITSTATUS(status) == 0 && oneLine)) {
+        if (!worker.ErrText.empty() || !ok) {
             progress.Clear();
             std::string said = worker.ErrText;
             while (!said.empty() && said.back() == '\n') said.pop_back();
             std::fprintf(stderr, "questrel-sim: the run with %s", Label(plan, worker.Job, " ", ", ").c_str());
-            if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && oneLine)
+            if (ok)
                 std::fprintf(stderr, " says: %s\n", said.c_str());
             else if (WIFSIGNALED(status))
                 std::fprintf(stderr, " was killed by signal %d%s%s\n", WTERMSIG(status), said.empty() ? "" : ": ", said.c_str());
@@ -590,14 +590,14 @@ int RunBatch(const BatchRequest& request, SweepCheck check) {
                 std::fprintf(stderr, " failed (exit %d)%s%s\n", WIFEXITED(status) ? WEXITSTATUS(status) : -1,
                              said.empty() ? "" : ": ", said.c_str());
         }
-        if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && oneLine) {
-            waiting[worker.Job.Index] = line;
-            ++done;
-            printReady();
-            progress.Show(done);
-        } else {
+        if (!ok) {
             failed = true;
+            return;
         }
+        waiting[worker.Job.Index] = line;
+        ++done;
+        printReady();
+        progress.Show(done);
     };
 
     while (!Stopping && !failed && (started < plan.Runs || !workers.empty())) {

@@ -30,6 +30,7 @@
 #include "world/cAIDynamicWorld.h"
 #include "world/cAIFullWorld.h"
 #include "world/cAIInspect.h"
+#include "world/cAIJournal.h"
 #include "world/cAISeries.h"
 #include "world/cAIWorld.h"
 #include "world/cAIWorldFile.h"
@@ -86,6 +87,8 @@ struct Options {
     std::string LoadFile;
     std::string SaveFile;
     std::string DigestsFile;
+    std::string ReplayFile;
+    std::string JournalFile;
     bool MirrorDraws = false;
 };
 
@@ -256,6 +259,18 @@ const OptionSpec OptionTable[] = {
          return !o.DigestsFile.empty();
      },
      "write the world's digest after every tick, one 'TICK DIGEST' line a tick"},
+    {"--replay", "FILE",
+     [](const char* v, Options& o) {
+         o.ReplayFile = v;
+         return !o.ReplayFile.empty();
+     },
+     "play a journal to its end, checking every digest it recorded (exit 1 at a mismatch)"},
+    {"--journal", "FILE",
+     [](const char* v, Options& o) {
+         o.JournalFile = v;
+         return !o.JournalFile.empty();
+     },
+     "write the run's journal (with --startup; the words of --commands and the gravity are its inputs)"},
     {"--mirror-draws", nullptr, [](const char*, Options& o) { return o.MirrorDraws = true; },
      "make the draws the window's mirror makes for new things (its Textured box ticked), so that a world the window runs runs the same here"},
     // The window's gravity bar: 0 (none) to 100 (strongest); left out, the world keeps its own.
@@ -356,6 +371,19 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         // What comes after these is not read: they answer alone.
         if (options.Help || options.Version) return true;
     }
+    // A journal brings its own start and inputs; only looking at the run may be added to it.
+    if (!options.ReplayFile.empty() &&
+        (!options.Settings.empty() || options.SeedGiven || options.Full || options.Bot || !options.LoadFile.empty() ||
+         !options.CommandsFile.empty() || options.Dynamic || options.Castle.Given || options.Structure.Given ||
+         options.Gravity >= 0 || !options.SeriesFile.empty() || options.InspectId >= 0 || !options.RssAt.empty() ||
+         options.Batch.SeedsGiven || !options.Batch.Sweeps.empty()))
+        return false;
+    // A journal is kept of the window's start-up world and the inputs it can name.
+    if (!options.JournalFile.empty() &&
+        (!options.Startup || options.Full || !options.LoadFile.empty() || options.CastleEvery > 0 ||
+         options.BombEvery > 0 || options.QuestrelsEvery > 0 || options.Settings.size() > (options.Gravity >= 0 ? 1u : 0u) ||
+         options.Castle.Given || options.Structure.Given || !options.ReplayFile.empty()))
+        return false;
     // The castles rebuilt now and then take a whole brick size, as the window's box gives it.
     const Shape& castle = options.Castle;
     if (options.CastleEvery > 0 && castle.Given && castle.Size != std::floor(castle.Size)) return false;
@@ -720,27 +748,6 @@ std::string InspectJson(const RunLog& log) {
     return ",\"inspect\":" + ThingReportJson(log.Report, log.GoneAt);
 }
 
-// The draws the window's mirror makes when it first shows a new thing, in the order it shows
-// them (with its "Textured" box ticked, bricks draw nothing): a run from the window's start-up
-// world repeats the window's run only when it makes them too.
-void MakeMirrorDraws(const AIThingList& list) {
-    for (int32_t i = 0; i < list.Arrived->Count(); ++i) {
-        const AIThing* thing = list.Arrived->Thing(i);
-        switch (thing->Kind) {
-            case tkBall: Random(2); break;
-            case tkApple:
-            case tkAppleTree: Random(360); break;
-            case tkBomb:
-                if (static_cast<const AIBomb*>(thing)->Style == 0) {
-                    Random(360);
-                    Random(360);
-                }
-                break;
-            default: break;
-        }
-    }
-}
-
 // One frame as the window runs it, without the mirror. The words for this tick go into the
 // bot's slots first, as the keyboard writes them between ticks.
 void Frame(AIReality& reality, AIQuestrel* bot, const CommandScript* words, RunLog& log) {
@@ -763,7 +770,8 @@ void Frame(AIReality& reality, AIQuestrel* bot, const CommandScript* words, RunL
     }
     // The window's order: the departed are freed before the arrived are mirrored.
     things.PurgeDeparted();
-    MakeMirrorDraws(things);
+    // With the "Textured" box ticked, as the window starts, bricks draw nothing.
+    MakeMirrorDraws(things, true);
     things.ClearArrived();
 }
 
@@ -866,7 +874,72 @@ void PeriodicEvents(const Options& o, AIReality& reality, AIUserControl& control
     }
 }
 
+// A journal played to its end: the line tells how many digests were checked and the tick of the
+// first that differed.
+int RunReplay(const Options& o) {
+    std::string text, reason;
+    AIJournal journal;
+    if (!ReadTextFile(o.ReplayFile, text, reason) || !ReadJournal(text, journal, reason)) {
+        std::fprintf(stderr, "questrel-sim: %s%s\n", reason.rfind(o.ReplayFile, 0) == 0 ? "" : (o.ReplayFile + ": ").c_str(),
+                     reason.c_str());
+        return 2;
+    }
+    auto reality = std::make_unique<AIReality>();
+    reality->SetLinearScans(o.Linear);
+    AIJournalPlayer player;
+    if (!player.Begin(journal, *reality, reason)) {
+        std::fprintf(stderr, "questrel-sim: %s: %s\n", o.ReplayFile.c_str(), reason.c_str());
+        return 2;
+    }
+    std::string digests;
+    const int32_t first = reality->TickCount;
+    auto start = std::chrono::steady_clock::now();
+    while (player.Step()) {
+        if (!o.DigestsFile.empty()) {
+            char entry[48];
+            std::snprintf(entry, sizeof entry, "%" PRId32 " %016" PRIx64 "\n", reality->TickCount, WorldHash());
+            digests += entry;
+        }
+        if (!o.Check) continue;
+        std::string broken = ValidateWorld();
+        if (!broken.empty()) {
+            std::fprintf(stderr, "invariant broken at tick %" PRId32 ": %s\n", reality->TickCount, broken.c_str());
+            return 1;
+        }
+    }
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (!o.DigestsFile.empty() && !WriteTextFile(o.DigestsFile, digests, reason)) {
+        std::fprintf(stderr, "questrel-sim: %s\n", reason.c_str());
+        return 2;
+    }
+    if (!o.SaveFile.empty()) {
+        AIWorldSide side;
+        side.UserBot = player.Control().UserBot();
+        side.GlobalBot = player.Control().GlobalBot();
+        side.BotControl = player.Control().BotControl();
+        side.Dynamic = player.Dynamic;
+        if (!WriteTextFile(o.SaveFile, WorldText(*reality, side), reason)) {
+            std::fprintf(stderr, "questrel-sim: %s\n", reason.c_str());
+            return 2;
+        }
+    }
+    const int64_t ticks = reality->TickCount - first;
+    const std::string mismatch = player.FirstMismatch < 0 ? "null" : std::to_string(player.FirstMismatch);
+    std::printf("{\"ticks\":%" PRId64 ",\"tick_count\":%" PRId32 ",\"counts\":%s,\"scores\":%s,\"replay\":{\"checks\":%" PRId32
+                ",\"first_mismatch\":%s},\"hash\":\"%016" PRIx64 "\",\"ms_per_tick\":%.4f}\n",
+                ticks, reality->TickCount, CountsJson(*reality->Environment->ThingList).c_str(),
+                ScoresJson(*reality->Environment->ThingList).c_str(), player.Checks, mismatch.c_str(), WorldHash(),
+                ticks > 0 ? ms / static_cast<double>(ticks) : 0.0);
+    if (player.FirstMismatch >= 0) {
+        std::fprintf(stderr, "questrel-sim: %s: the digest recorded at tick %" PRId32 " differs\n", o.ReplayFile.c_str(),
+                     player.FirstMismatch);
+        return 1;
+    }
+    return 0;
+}
+
 int Run(const Options& o) {
+    if (!o.ReplayFile.empty()) return RunReplay(o);
     auto reality = std::make_unique<AIReality>();
     AIWorldSide loaded;
     std::string windowSide;  // what the window keeps after the world, handed on untouched
@@ -887,6 +960,9 @@ int Run(const Options& o) {
     } else {
         SeedRandom(seed);
     }
+    AIJournalRecorder recorder;
+    const bool journaled = !o.JournalFile.empty();
+    if (journaled) recorder.StartStartup(RandomState());
     // The plain scans give the very same run; they are the reference and the slow way.
     reality->SetLinearScans(o.Linear);
     CommandScript script;
@@ -923,6 +999,16 @@ int Run(const Options& o) {
     if (o.InspectId >= 0) InspectAfterTick(*reality->Environment->ThingList, reality->TickCount, log);
     // As the window does when its gravity bar is moved before the first tick.
     if (o.Gravity >= 0) SetGravityFromControl(*reality->Environment, o.Gravity);
+    if (journaled) {
+        recorder.Setting(reality->TickCount, AIJournalKind::Textured, true);
+        recorder.Setting(reality->TickCount, AIJournalKind::Dynamic, dynamic);
+        if (o.Gravity >= 0) {
+            AIJournalEntry gravity;
+            gravity.Kind = AIJournalKind::Gravity;
+            gravity.A = o.Gravity;
+            recorder.Action(reality->TickCount, control, gravity);
+        }
+    }
     std::string rss, heap;
 
     if (o.Check) {
@@ -944,7 +1030,13 @@ int Run(const Options& o) {
             std::fprintf(stderr, "questrel-sim: %s\n", error.c_str());
             return 2;
         }
+        if (journaled) {
+            // The words stand in the slots as the window's keyboard leaves them before a tick.
+            if (AIQuestrel* bot = currentBot(); bot && scripted) script.WriteInto(*bot);
+            recorder.BeforeFrame(reality->TickCount, control);
+        }
         Frame(*reality, currentBot(), scripted ? &script : nullptr, log);
+        if (journaled) recorder.AfterFrame(reality->TickCount);
         if (!o.DigestsFile.empty()) {
             char entry[48];
             std::snprintf(entry, sizeof entry, "%" PRId32 " %016" PRIx64 "\n", reality->TickCount, WorldHash());
@@ -974,6 +1066,13 @@ int Run(const Options& o) {
     if (!o.DigestsFile.empty()) {
         std::string reason;
         if (!WriteTextFile(o.DigestsFile, digests, reason)) {
+            std::fprintf(stderr, "questrel-sim: %s\n", reason.c_str());
+            return 2;
+        }
+    }
+    if (journaled) {
+        std::string reason;
+        if (!WriteTextFile(o.JournalFile, JournalText(recorder.Journal), reason)) {
             std::fprintf(stderr, "questrel-sim: %s\n", reason.c_str());
             return 2;
         }
