@@ -8,6 +8,7 @@
 #include "frontend/fEnvironment.h"
 
 #include "frontend/fAssets.h"
+#include "frontend/fClockPace.h"
 #include "frontend/fLooking.h"
 #include "frontend/fMirror.h"
 #include "frontend/fPhotograph.h"
@@ -246,7 +247,13 @@ void TfmEnvironment::CreateClock()
     RealityClock->setTimerType(Qt::PreciseTimer);
     RealityClock->setInterval(10);
     connect(RealityClock, &QTimer::timeout, this, &TfmEnvironment::RealityClockTimer);
+    Pace = std::make_unique<TClockPace>([] {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    });
     RealityClock->start();
+    PaceInterval = RealityClock->interval();
+    Pace->Start(PaceInterval);
 
     GLCadencer = new TCadencer(*Scene, this);
     GLCadencer->setObjectName("GLCadencer");
@@ -411,7 +418,21 @@ void TfmEnvironment::GLCadencerProgress()
 
 void TfmEnvironment::RealityClockTimer()
 {
-    FrameStep();
+    // Every step owed since the last event, each a whole frame step: a repaint that held the
+    // thread for longer than an interval costs the world no ticks.
+    Pace->RunDue([this] { FrameStep(); });
+    if (Pace->Behind() != ShownBehind)
+        ShowPace();
+}
+
+void TfmEnvironment::ShowPace()
+{
+    ShownBehind = Pace->Behind();
+    QString text = QString::number(RealityClock->interval()) + " ms";
+    if (ShownBehind)
+        text += ", behind";
+    labRoundTime->setText(text);
+    labRoundTime->setToolTip(ShownBehind ? "The world cannot keep this pace: it runs as fast as it can." : QString());
 }
 
 // --- 4. The clock
@@ -427,7 +448,11 @@ void TfmEnvironment::UpdateClockControls()
     radFlowing->setChecked(reality->IsFlowing());
     radTicking->setEnabled(!running);
     radFlowing->setEnabled(!running);
-    labRoundTime->setText(QString::number(RealityClock->interval()) + " ms");
+    if (RealityClock->interval() != PaceInterval) {
+        PaceInterval = RealityClock->interval();
+        Pace->Start(PaceInterval);
+    }
+    ShowPace();
     ShowTickCount();
 }
 
@@ -438,9 +463,11 @@ void TfmEnvironment::ShowTickCount()
 
 void TfmEnvironment::StartTime()
 {
-    if (reality->IsFlowing())
+    if (reality->IsFlowing()) {
         RealityClock->start();
-    else
+        // The time stopped is owed nothing.
+        Pace->Start(RealityClock->interval());
+    } else
         FrameStep();
 }
 

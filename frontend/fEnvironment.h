@@ -41,6 +41,7 @@ class AIThing;
 class AIUserControl;
 class TAssets;
 class TCadencer;
+class TClockPace;
 class TCrossover;
 class TScene;
 class TSceneMirror;
@@ -252,6 +253,12 @@ private:
     QElapsedTimer SincePaint;      ///< since the last repaint of the window began
     qint64 PaintCostNs = 0;        ///< what the last repaint cost the thread
     bool ShutDownDone = false;
+    /// Which frame steps each event of RealityClock owes, so that the world keeps its pace.
+    std::unique_ptr<TClockPace> Pace;
+    int PaceInterval = 0;      ///< the interval the pace was started with
+    bool ShownBehind = false;  ///< the speed label says the world cannot keep up
+    /// The speed label: the timer's interval, and whether the world keeps up with it.
+    void ShowPace();
     QTimer* AutosaveClock = nullptr;  ///< null until StartAutosave
     QString TitleBase;                ///< the window's title without a file's name
     /// The last normal (bordered, not maximised) size and place seen on leaving it for full
