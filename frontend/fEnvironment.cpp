@@ -42,7 +42,7 @@
 
 // --- 1. Building the window
 
-TfmEnvironment::TfmEnvironment(QWidget* parent) : QMainWindow(parent)
+TfmEnvironment::TfmEnvironment(QWidget* parent, const TWindowStart& start) : QMainWindow(parent)
 {
     setObjectName("fmEnvironment");
     setWindowTitle("Vivarix");
@@ -53,7 +53,7 @@ TfmEnvironment::TfmEnvironment(QWidget* parent) : QMainWindow(parent)
     CreateHelpPanel();
     CreateMenus();
     CreateClock();
-    StartWorld();
+    StartWorld(start);
     PlugSteering(*this);  // adds the Clear menu after File and View
     CreateHelpMenu();
     PlugPhotograph(*this);
@@ -279,7 +279,7 @@ void TfmEnvironment::CreateClock()
 
 // --- 2. Start-up
 
-void TfmEnvironment::LoadAssets()
+void TfmEnvironment::LoadAssets(bool silent)
 {
     WindowAssets = std::make_unique<TAssets>();
     TAssets& a = *WindowAssets;
@@ -288,7 +288,9 @@ void TfmEnvironment::LoadAssets()
     a.AttachTemplates(SceneMirror->ModelCube.get(), SceneMirror->BirdModels.get());
     a.LoadModels();
     a.BuildNumberTextures(library);
-    if (!a.StartSoundManager()) {
+    if (silent) {
+        // No device, so nothing to say about it.
+    } else if (!a.StartSoundManager()) {
         // The sound libraries are kept quiet; this is the one word about it.
         std::fprintf(stderr, "questrel: no sound device; running silent\n");
         StatusSound->setText("No sound device; running silent");
@@ -304,18 +306,18 @@ void TfmEnvironment::LoadAssets()
     };
 }
 
-void TfmEnvironment::StartWorld()
+void TfmEnvironment::StartWorld(const TWindowStart& start)
 {
     // Without a window manager nobody maximises: start at the screen's size all the same.
     if (QScreen* screen = QGuiApplication::primaryScreen())
         resize(screen->availableGeometry().size());
     setWindowState(windowState() | Qt::WindowMaximized);
-    LoadAssets();
+    LoadAssets(start.Silent);
 
     reality = std::make_unique<AIReality>();
     environment = reality->Environment.get();
     // The clock's seed, kept so that the run can be repeated from it.
-    Seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    Seed = start.Seed ? *start.Seed : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     SeedRandom(Seed);
 
     CameraPosition = std::make_unique<AIPosition>(nullptr);
@@ -374,7 +376,10 @@ void TfmEnvironment::FrameStep()
     if (UpdateCamera)
         UpdateCamera();
     InFrameStep = true;
-    GLCadencer->Progress();
+    if (FixedStepSeconds > 0)
+        GLCadencer->Progress(FixedStepSeconds);
+    else
+        GLCadencer->Progress();
     InFrameStep = false;
     ShowTickCount();
     if (UserControl->BotControl())

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -47,12 +48,21 @@ class TScene;
 class TSceneMirror;
 class TSceneViewer;
 
+/// How a window starts its world. The defaults are the user's window: a seed from the clock,
+/// the sound device opened.
+struct TWindowStart {
+    /// The world's seed; none: the clock's.
+    std::optional<uint64_t> Seed;
+    /// Opens no sound device (a window that only renders pictures of its world).
+    bool Silent = false;
+};
+
 class TfmEnvironment : public QMainWindow {
     Q_OBJECT
 public:
     /// Builds the window and the world (FormCreate). One main window per run: it makes the
     /// one reality. The window is shown by the caller.
-    explicit TfmEnvironment(QWidget* parent = nullptr);
+    explicit TfmEnvironment(QWidget* parent = nullptr, const TWindowStart& start = {});
     /// Shut-down (FormDestroy): frees the mirrors before the world they show.
     ~TfmEnvironment() override;
 
@@ -103,6 +113,9 @@ public:
 
     /// The seed the running world started from.
     uint64_t Seed = 0;
+    /// Seconds of scene time (flames, sparks) each frame step moves on by; 0: the real time since
+    /// the last progress. A fixed step makes the pictures of a run independent of the machine.
+    double FixedStepSeconds = 0;
 
     // --- Run control: public for tests and the other units -----------------------------------
     QTimer* RealityClock = nullptr;
@@ -226,8 +239,8 @@ private:
     void CreateHelpPanel();
     void CreateMenus();
     void CreateHelpMenu();
-    void LoadAssets();
-    void StartWorld();
+    void LoadAssets(bool silent);
+    void StartWorld(const TWindowStart& start);
     void ShutDown();
 
     void btnGoClick();
