@@ -12,6 +12,7 @@
 #include "frontend/fLooking.h"
 #include "frontend/fMirror.h"
 #include "frontend/fPhotograph.h"
+#include "frontend/fRecording.h"
 #include "frontend/fSteering.h"
 #include "frontend/fToolbar.h"
 #include "scene/Scene.h"
@@ -42,7 +43,7 @@
 
 // --- 1. Building the window
 
-TfmEnvironment::TfmEnvironment(QWidget* parent) : QMainWindow(parent)
+TfmEnvironment::TfmEnvironment(QWidget* parent, const TWindowStart& start) : QMainWindow(parent)
 {
     setObjectName("fmEnvironment");
     setWindowTitle("Vivarix");
@@ -53,11 +54,12 @@ TfmEnvironment::TfmEnvironment(QWidget* parent) : QMainWindow(parent)
     CreateHelpPanel();
     CreateMenus();
     CreateClock();
-    StartWorld();
+    StartWorld(start);
     PlugSteering(*this);  // adds the Clear menu after File and View
     CreateHelpMenu();
     PlugPhotograph(*this);
     PlugLooking(*this);
+    PlugRecording(*this);
 }
 
 namespace {
@@ -279,7 +281,7 @@ void TfmEnvironment::CreateClock()
 
 // --- 2. Start-up
 
-void TfmEnvironment::LoadAssets()
+void TfmEnvironment::LoadAssets(bool silent)
 {
     WindowAssets = std::make_unique<TAssets>();
     TAssets& a = *WindowAssets;
@@ -288,7 +290,9 @@ void TfmEnvironment::LoadAssets()
     a.AttachTemplates(SceneMirror->ModelCube.get(), SceneMirror->BirdModels.get());
     a.LoadModels();
     a.BuildNumberTextures(library);
-    if (!a.StartSoundManager()) {
+    if (silent) {
+        // No device, so nothing to say about it.
+    } else if (!a.StartSoundManager()) {
         // The sound libraries are kept quiet; this is the one word about it.
         std::fprintf(stderr, "questrel: no sound device; running silent\n");
         StatusSound->setText("No sound device; running silent");
@@ -304,18 +308,18 @@ void TfmEnvironment::LoadAssets()
     };
 }
 
-void TfmEnvironment::StartWorld()
+void TfmEnvironment::StartWorld(const TWindowStart& start)
 {
     // Without a window manager nobody maximises: start at the screen's size all the same.
     if (QScreen* screen = QGuiApplication::primaryScreen())
         resize(screen->availableGeometry().size());
     setWindowState(windowState() | Qt::WindowMaximized);
-    LoadAssets();
+    LoadAssets(start.Silent);
 
     reality = std::make_unique<AIReality>();
     environment = reality->Environment.get();
     // The clock's seed, kept so that the run can be repeated from it.
-    Seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    Seed = start.Seed ? *start.Seed : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     SeedRandom(Seed);
 
     CameraPosition = std::make_unique<AIPosition>(nullptr);
@@ -374,13 +378,17 @@ void TfmEnvironment::FrameStep()
     if (UpdateCamera)
         UpdateCamera();
     InFrameStep = true;
-    GLCadencer->Progress();
+    if (FixedStepSeconds > 0)
+        GLCadencer->Progress(FixedStepSeconds);
+    else
+        GLCadencer->Progress();
     InFrameStep = false;
     ShowTickCount();
     if (UserControl->BotControl())
         ShowBotStatus();
     if (Notes.WatchUserBot(UserBot()))
         ShowNote();
+    emit FrameStepped();
 }
 
 void TfmEnvironment::ShowBotStatus()
@@ -420,7 +428,10 @@ void TfmEnvironment::RealityClockTimer()
 {
     // Every step owed since the last event, each a whole frame step: a repaint that held the
     // thread for longer than an interval costs the world no ticks.
+    QElapsedTimer busy;
+    busy.start();
     Pace->RunDue([this] { FrameStep(); });
+    StepsSincePaintNs += busy.nsecsElapsed();
     if (Pace->Behind() != ShownBehind)
         ShowPace();
 }
@@ -527,18 +538,21 @@ bool TfmEnvironment::event(QEvent* event)
 {
     // Every tick changes the tick display and the status bar, and every repaint of the window
     // puts all of it, the 3D view too, on the screen anew. The window repaints at most once per
-    // display frame and gives its repaints at most half of the thread's time, so a fast clock
-    // keeps ticking where pictures are dear (a software GL). What changed meanwhile waits for the
-    // next repaint; nothing is lost.
+    // display frame, and where pictures are dear (a software GL) it leaves the clock room: after
+    // a repaint it waits for what the frame steps took meanwhile and a quarter more, and for as
+    // long as the repaint took while the world cannot keep up. What changed meanwhile waits for
+    // the next repaint; nothing is lost.
     if (event->type() != QEvent::UpdateRequest)
         return QMainWindow::event(event);
-    const qint64 gapNs = std::max(FramePeriod * 1000000, 2 * PaintCostNs);
+    const qint64 roomNs = Pace->Behind() ? PaintCostNs : StepsSincePaintNs + StepsSincePaintNs / 4;
+    const qint64 gapNs = std::max(FramePeriod * 1000000, PaintCostNs + roomNs);
     if (SincePaint.isValid() && SincePaint.nsecsElapsed() < gapNs) {
         if (!PaintPacer->isActive())
             PaintPacer->start(static_cast<int>((gapNs - SincePaint.nsecsElapsed() + 999999) / 1000000));
         return true;
     }
     SincePaint.start();
+    StepsSincePaintNs = 0;
     const bool done = QMainWindow::event(event);
     PaintCostNs = SincePaint.nsecsElapsed();
     return done;

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -47,12 +48,21 @@ class TScene;
 class TSceneMirror;
 class TSceneViewer;
 
+/// How a window starts its world. The defaults are the user's window: a seed from the clock,
+/// the sound device opened.
+struct TWindowStart {
+    /// The world's seed; none: the clock's.
+    std::optional<uint64_t> Seed;
+    /// Opens no sound device (a window that only renders pictures of its world).
+    bool Silent = false;
+};
+
 class TfmEnvironment : public QMainWindow {
     Q_OBJECT
 public:
     /// Builds the window and the world (FormCreate). One main window per run: it makes the
     /// one reality. The window is shown by the caller.
-    explicit TfmEnvironment(QWidget* parent = nullptr);
+    explicit TfmEnvironment(QWidget* parent = nullptr, const TWindowStart& start = {});
     /// Shut-down (FormDestroy): frees the mirrors before the world they show.
     ~TfmEnvironment() override;
 
@@ -105,6 +115,9 @@ public:
     uint64_t Seed = 0;
     /// False once a world file was opened: its world started from a seed no file records.
     bool SeedKnown = true;
+    /// Seconds of scene time (flames, sparks) each frame step moves on by; 0: the real time since
+    /// the last progress. A fixed step makes the pictures of a run independent of the machine.
+    double FixedStepSeconds = 0;
 
     // --- Run control: public for tests and the other units -----------------------------------
     QTimer* RealityClock = nullptr;
@@ -209,6 +222,9 @@ public:
     void FocusView();
 
 signals:
+    /// Raised at the end of every frame step, once the camera has moved and the scene is ready
+    /// to be drawn.
+    void FrameStepped();
     /// Raised first in the shut-down, while every part of the window still lives. A unit that
     /// watches the whole application (an event filter) lets go here: the widgets taken apart
     /// after it send events of their own, and those must not reach a unit whose window is gone.
@@ -231,8 +247,8 @@ private:
     void CreateHelpPanel();
     void CreateMenus();
     void CreateHelpMenu();
-    void LoadAssets();
-    void StartWorld();
+    void LoadAssets(bool silent);
+    void StartWorld(const TWindowStart& start);
     void ShutDown();
 
     void btnGoClick();
@@ -257,6 +273,7 @@ private:
     QTimer* PaintPacer = nullptr;  ///< asks again for a repaint that came too soon
     QElapsedTimer SincePaint;      ///< since the last repaint of the window began
     qint64 PaintCostNs = 0;        ///< what the last repaint cost the thread
+    qint64 StepsSincePaintNs = 0;  ///< what the clock's frame steps cost it since
     bool ShutDownDone = false;
     /// Which frame steps each event of RealityClock owes, so that the world keeps its pace.
     std::unique_ptr<TClockPace> Pace;

@@ -674,14 +674,14 @@ void TLooking::NewWorld(uint64_t seed)
     Select(nullptr);
     w.UserControl->SetUserBot(nullptr);
     w.UserControl->SetBotControl(false);
-    // Everything leaves at once; a destructor that removes a further thing leaves it for the
-    // next round.
+    // Everything leaves at once and is freed here, in the frame's order (out of Present, then
+    // the mirrors, then freed). A thing merely out of Present still acts at the next tick, so
+    // one left unfreed would play one last tick in the new world. A destructor that removes a
+    // further thing leaves it for the next round.
     for (int round = 0; round < 8 && (things.Present->Count() > 0 || things.Departed->Count() > 0); ++round) {
         things.Present->RemoveAll();
         things.RemoveDeparted();
         w.Mirror().RemoveDeadMirrors(things);
-        // Freed now, not at the next tick: the ids start again from 1, and an old thing kept
-        // until then would share its id with a new one in a world file saved before it.
         things.PurgeDeparted();
     }
     things.ClearArrived();
