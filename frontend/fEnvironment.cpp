@@ -310,6 +310,7 @@ void TfmEnvironment::StartWorld()
     // The clock's seed, kept so that the run can be repeated from it.
     Seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     SeedRandom(Seed);
+    Journal.StartStartup(RandomState());
 
     CameraPosition = std::make_unique<AIPosition>(nullptr);
     CameraGoal = std::make_unique<AIPosition>(nullptr);
@@ -351,9 +352,12 @@ AIQuestrel* TfmEnvironment::UserBot() const
 
 void TfmEnvironment::FrameStep()
 {
+    CatchUpJournal();
+    Journal.BeforeFrame(reality->TickCount, *UserControl);
     if (DynamicWorldStep)
         DynamicWorldStep();
     reality->Tick();
+    Journal.AfterFrame(reality->TickCount);
     if (TickObserved)
         TickObserved();
     SceneMirror->RemoveDeadMirrors(*environment->ThingList);

@@ -27,6 +27,7 @@ struct TPrompts {
     /// it overwrites.
     std::function<QString(QWidget* parent, const QString& start)> OpenWorldName;
     std::function<QString(QWidget* parent, const QString& start)> SaveWorldName;
+    std::function<QString(QWidget* parent, const QString& start)> SaveJournalName;
     /// A one-line question; false when cancelled, else text holds the answer (it starts as the
     /// text shown in the box).
     std::function<bool(QWidget* parent, const QString& label, QString& text)> AskText;
