@@ -5,11 +5,16 @@
 //                                 of the whole window as FILE (PNG, BMP or JPEG by its ending) and
 //                                 ends; the exit status says whether the picture was written.
 //   --show-assets                 prints where every model, texture and sound is read from.
+//   --frames DIR, --video FILE    runs the world for --ticks ticks without a window and writes every
+//                                 --every-th tick's picture (--size, 1280x720) as DIR/frame-000001.png ...
+//                                 and as a video (.mp4, .webm) at --fps; --seed or --load FILE say
+//                                 which world. Exit status 1 when a file could not be written.
 //   --help, --version             print and end, without a display.
 // An option it does not know, or a bad value, ends it with 2.
 
 #include "frontend/fAssets.h"
 #include "frontend/fEnvironment.h"
+#include "frontend/fFrames.h"
 #include "scene/SceneViewer.h"
 
 #include <QtCore/QCommandLineParser>
@@ -35,12 +40,19 @@ namespace {
 /// The program's own options; QApplication takes Qt's (-platform, -display, ...) out first.
 struct TProgramOptions {
     QCommandLineOption Snapshot{"snapshot", "Save a picture of the window as FILE once the ticks have run, then end.", "FILE"};
-    QCommandLineOption Ticks{"ticks", "Ticks to run before the picture (300).", "N", "300"};
+    QCommandLineOption Ticks{"ticks", "Ticks to run before the picture, or to write pictures of (300).", "N", "300"};
+    QCommandLineOption Frames{"frames", "Without a window, write the run's pictures as DIR/frame-000001.png ... and end.", "DIR"};
+    QCommandLineOption Video{"video", "Without a window, write the run's pictures as a video (.mp4 or .webm) and end.", "FILE"};
+    QCommandLineOption Every{"every", "With --frames or --video: a picture of every K-th tick (1).", "K", "1"};
+    QCommandLineOption Size{"size", "With --frames or --video: the pictures' size (1280x720).", "WxH", "1280x720"};
+    QCommandLineOption Fps{"fps", "With --video: frames a second (30).", "N", "30"};
+    QCommandLineOption Seed{"seed", "With --frames or --video: the start-up world's seed (1).", "N", "1"};
+    QCommandLineOption Load{"load", "With --frames or --video: start from this world file.", "FILE"};
     QCommandLineOption ShowAssets{"show-assets", "Print where every model, texture and sound is read from, or that it is missing."};
     QCommandLineOption Help{QStringList{"h", "help"}, "Print these lines and end."};
     QCommandLineOption Version{QStringList{"v", "version"}, "Print the version and end."};
 
-    QList<QCommandLineOption> All() const { return {Snapshot, Ticks, ShowAssets, Help, Version}; }
+    QList<QCommandLineOption> All() const { return {Snapshot, Ticks, Frames, Video, Every, Size, Fps, Seed, Load, ShowAssets, Help, Version}; }
 
     /// A parser that reads -word as one option, so that Qt's -reverse is never -r -e -v.
     void Prepare(QCommandLineParser& parser) const
@@ -195,6 +207,39 @@ int main(int argc, char* argv[])
         return 2;
     }
     TAssets::ShowLookups = options.isSet(program.ShowAssets);
+
+    if (options.isSet(program.Frames) || options.isSet(program.Video)) {
+        TFrameExport job;
+        job.FramesFolder = options.value(program.Frames);
+        job.VideoFile = options.value(program.Video);
+        job.WorldFile = options.value(program.Load);
+        job.Ticks = snapshotTicks;
+        bool whole = false;
+        job.Every = options.value(program.Every).toLongLong(&whole);
+        if (!whole || job.Every < 1) {
+            std::fprintf(stderr, "questrel: --every wants a whole number of ticks from 1, not %s\n",
+                         options.value(program.Every).toLocal8Bit().constData());
+            return 2;
+        }
+        job.Fps = options.value(program.Fps).toInt(&whole);
+        if (!whole || job.Fps < 1 || job.Fps > 240) {
+            std::fprintf(stderr, "questrel: --fps wants a whole number from 1 to 240, not %s\n",
+                         options.value(program.Fps).toLocal8Bit().constData());
+            return 2;
+        }
+        job.Seed = options.value(program.Seed).toULongLong(&whole);
+        if (!whole) {
+            std::fprintf(stderr, "questrel: --seed wants a whole number, not %s\n",
+                         options.value(program.Seed).toLocal8Bit().constData());
+            return 2;
+        }
+        if (!ReadFrameSize(options.value(program.Size), job.Width, job.Height)) {
+            std::fprintf(stderr, "questrel: --size wants a width and a height such as 1280x720, not %s\n",
+                         options.value(program.Size).toLocal8Bit().constData());
+            return 1;
+        }
+        return RunFrameExport(job);
+    }
 
     std::string problem;
     if (!CheckOpenGL(problem)) {

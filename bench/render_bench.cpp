@@ -1,10 +1,13 @@
 // How long one picture of a full world takes: every kind at its limit, mirrored onto the stage
-// with the shipped models and textures, drawn off-screen at 1280 x 720.
+// with the shipped models and textures, drawn off-screen at 1280 x 720 (or --size WxH).
 //
 // Run under a display (xvfb-run -a -s '-screen 0 1280x800x24' build/questrel_render_bench).
 // The figure to read is the median of the repetitions. With --picture FILE it measures nothing
 // and writes the frame it would draw as a 24-bit BMP file instead, to compare pictures by.
+// Under scripts/instructions it counts the instructions of a picture instead of timing it: with
+// software GL drawing in the one thread, that count does not depend on how busy the machine is.
 
+#include "Instructions.h"
 #include "frontend/fAssets.h"
 #include "frontend/fMirror.h"
 #include "scene/OffscreenRenderer.h"
@@ -18,6 +21,7 @@
 #include <QtGui/QGuiApplication>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -98,6 +102,7 @@ struct TFullWorld {
 };
 
 TFullWorld* World = nullptr;
+int Width = 1280, Height = 720;
 
 void BM_RenderFullWorld(benchmark::State& state)
 {
@@ -106,12 +111,16 @@ void BM_RenderFullWorld(benchmark::State& state)
         return;
     }
     std::string error;
-    for (auto _ : state) {
-        if (!World->Renderer.RenderFrame(*World->Scene, 1280, 720, error)) {
-            state.SkipWithError(error.c_str());
-            return;
+    {
+        TCountedScope count("RenderFullWorld/" + std::to_string(Width) + "x" + std::to_string(Height),
+                            state.max_iterations);
+        for (auto _ : state) {
+            if (!World->Renderer.RenderFrame(*World->Scene, Width, Height, error)) {
+                state.SkipWithError(error.c_str());
+                return;
+            }
+            World->Renderer.Finish();
         }
-        World->Renderer.Finish();
     }
     const TRenderStats& stats = World->Renderer.LastStats();
     state.counters["things"] = static_cast<double>(World->Reality->Environment->ThingList->Count());
@@ -129,6 +138,7 @@ BENCHMARK(BM_RenderFullWorld)->Unit(benchmark::kMillisecond)->Repetitions(5)->Re
 void BM_TickAndMirrorFullWorld(benchmark::State& state)
 {
     AIThingList& things = *World->Reality->Environment->ThingList;
+    TCountedScope count("TickAndMirrorFullWorld", state.max_iterations);
     for (auto _ : state) {
         World->Reality->Tick();
         World->Mirror->RemoveDeadMirrors(things);
@@ -145,10 +155,23 @@ int main(int argc, char** argv)
 {
     SetDefaultSceneFormat();
     QGuiApplication application(argc, argv);
+    // --size WxH: the picture's size, taken out before the benchmark library reads the rest.
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--size") == 0) {
+            if (std::sscanf(argv[i + 1], "%dx%d", &Width, &Height) != 2 || Width < 1 || Height < 1 || Width > 16384 ||
+                Height > 16384) {
+                std::fprintf(stderr, "questrel_render_bench: --size wants WxH, each 1 to 16384, not %s\n", argv[i + 1]);
+                return 2;
+            }
+            for (int j = i; j + 2 <= argc; ++j)
+                argv[j] = argv[j + 2];
+            argc -= 2;
+            break;
+        }
     if (argc == 3 && std::string(argv[1]) == "--picture") {
         TFullWorld world;
         std::string error = world.Error;
-        if (!world.Ready || !world.Renderer.RenderToBmpFile(*world.Scene, argv[2], 1280, 720, error)) {
+        if (!world.Ready || !world.Renderer.RenderToBmpFile(*world.Scene, argv[2], Width, Height, error)) {
             std::fprintf(stderr, "questrel_render_bench: %s\n", error.c_str());
             return 1;
         }

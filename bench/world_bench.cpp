@@ -1,13 +1,16 @@
 // How long the world takes to tick, through its index and by the plain scans:
 //   - the full world (every kind at its limit), one frame step per iteration;
+//   - the full world thinned to a half, a quarter ... a 32nd of its things;
 //   - the dynamic world after 20,000 ticks of topping up;
 //   - the motion step alone, 256 bricks in stacks.
 // Every repetition starts from a freshly built world and times the same ticks, so the two ways
 // measure the same work. The lines to read are the medians; the summary at the end gives the
 // full world's ratio and the memory the world library holds for it.
 //
-// Run: build/questrel_world_bench (no display needed).
+// Run: build/questrel_world_bench (no display needed); scripts/instructions counts the
+// instructions of each timed loop instead.
 
+#include "Instructions.h"
 #include "world/cAIWorld.h"
 
 #include <benchmark/benchmark.h>
@@ -42,9 +45,39 @@ void FullWorldTick(benchmark::State& state) {
     BuildFullWorld(*reality, Seed);
     for (int i = 0; i < WarmUpTicks; ++i) Frame(*reality);
     const size_t held = HeapInUse() - before;
-    for (auto _ : state) Frame(*reality);
+    {
+        TCountedScope count(std::string("FullWorldTick/linear:") + (linear ? "1" : "0"), state.max_iterations);
+        for (auto _ : state) Frame(*reality);
+    }
     state.counters["things"] = static_cast<double>(reality->Environment->ThingList->Present->Count());
     state.counters["world_MB"] = static_cast<double>(held) / (1024.0 * 1024.0);
+    state.SetLabel(linear ? "linear" : "indexed");
+}
+
+// The full world thinned to one thing in `one_in` of each kind (the first of each kind stays):
+// one in 4 is the quarter-size world, of about 240 things; one in 32 has about 35, and one in
+// 1000 one thing of each kind.
+void ThinnedWorldTick(benchmark::State& state) {
+    const int64_t oneIn = state.range(0);
+    const bool linear = state.range(1) != 0;
+    auto reality = std::make_unique<AIReality>();
+    reality->SetLinearScans(linear);
+    BuildFullWorld(*reality, Seed);
+    AIThingList& things = *reality->Environment->ThingList;
+    std::map<int32_t, int64_t> seen;
+    std::vector<AIThing*> leaving;
+    for (int32_t i = 0; i < things.Present->Count(); ++i) {
+        AIThing* t = things.Present->Thing(i);
+        if (seen[t->Kind]++ % oneIn != 0) leaving.push_back(t);
+    }
+    for (AIThing* t : leaving) t->Remove();
+    for (int i = 0; i < WarmUpTicks; ++i) Frame(*reality);
+    {
+        TCountedScope count("ThinnedWorldTick/one_in:" + std::to_string(oneIn) + "/linear:" + (linear ? "1" : "0"),
+                            state.max_iterations);
+        for (auto _ : state) Frame(*reality);
+    }
+    state.counters["things"] = static_cast<double>(things.Present->Count());
     state.SetLabel(linear ? "linear" : "indexed");
 }
 
@@ -60,9 +93,12 @@ void DynamicWorldTick(benchmark::State& state) {
         RunDynamicWorld(*reality);
         Frame(*reality);
     }
-    for (auto _ : state) {
-        RunDynamicWorld(*reality);
-        Frame(*reality);
+    {
+        TCountedScope count(std::string("DynamicWorldTick/linear:") + (linear ? "1" : "0"), state.max_iterations);
+        for (auto _ : state) {
+            RunDynamicWorld(*reality);
+            Frame(*reality);
+        }
     }
     state.counters["things"] = static_cast<double>(things.Present->Count());
     state.SetLabel(linear ? "linear" : "indexed");
@@ -89,7 +125,10 @@ void MotionStepBrickStacks(benchmark::State& state) {
             if (!things.Thing(i)->Position->Held) things.Thing(i)->Position->ApplyMotion();
     };
     for (int i = 0; i < WarmUpTicks; ++i) step();
-    for (auto _ : state) step();
+    {
+        TCountedScope count(std::string("MotionStepBrickStacks/linear:") + (linear ? "1" : "0"), state.max_iterations);
+        for (auto _ : state) step();
+    }
     state.counters["bricks"] = static_cast<double>(things.Counts[tkBrick]);
     state.SetLabel(linear ? "linear" : "indexed");
 }
@@ -100,6 +139,13 @@ BENCHMARK(FullWorldTick)
     ->Arg(1)
     ->Iterations(TimedTicks)
     ->Repetitions(Repetitions)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(ThinnedWorldTick)
+    ->ArgNames({"one_in", "linear"})
+    ->ArgsProduct({{1000, 32, 16, 8, 4, 2}, {0, 1}})
+    ->Iterations(TimedTicks)
+    ->Repetitions(3)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(DynamicWorldTick)

@@ -8,6 +8,7 @@
 #include "frontend/fEnvironment.h"
 
 #include "frontend/fAssets.h"
+#include "frontend/fClockPace.h"
 #include "frontend/fLooking.h"
 #include "frontend/fMirror.h"
 #include "frontend/fPhotograph.h"
@@ -41,7 +42,7 @@
 
 // --- 1. Building the window
 
-TfmEnvironment::TfmEnvironment(QWidget* parent) : QMainWindow(parent)
+TfmEnvironment::TfmEnvironment(QWidget* parent, const TWindowStart& start) : QMainWindow(parent)
 {
     setObjectName("fmEnvironment");
     setWindowTitle("Vivarix");
@@ -52,7 +53,7 @@ TfmEnvironment::TfmEnvironment(QWidget* parent) : QMainWindow(parent)
     CreateHelpPanel();
     CreateMenus();
     CreateClock();
-    StartWorld();
+    StartWorld(start);
     PlugSteering(*this);  // adds the Clear menu after File and View
     CreateHelpMenu();
     PlugPhotograph(*this);
@@ -246,7 +247,13 @@ void TfmEnvironment::CreateClock()
     RealityClock->setTimerType(Qt::PreciseTimer);
     RealityClock->setInterval(10);
     connect(RealityClock, &QTimer::timeout, this, &TfmEnvironment::RealityClockTimer);
+    Pace = std::make_unique<TClockPace>([] {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    });
     RealityClock->start();
+    PaceInterval = RealityClock->interval();
+    Pace->Start(PaceInterval);
 
     GLCadencer = new TCadencer(*Scene, this);
     GLCadencer->setObjectName("GLCadencer");
@@ -272,7 +279,7 @@ void TfmEnvironment::CreateClock()
 
 // --- 2. Start-up
 
-void TfmEnvironment::LoadAssets()
+void TfmEnvironment::LoadAssets(bool silent)
 {
     WindowAssets = std::make_unique<TAssets>();
     TAssets& a = *WindowAssets;
@@ -281,7 +288,9 @@ void TfmEnvironment::LoadAssets()
     a.AttachTemplates(SceneMirror->ModelCube.get(), SceneMirror->BirdModels.get());
     a.LoadModels();
     a.BuildNumberTextures(library);
-    if (!a.StartSoundManager()) {
+    if (silent) {
+        // No device, so nothing to say about it.
+    } else if (!a.StartSoundManager()) {
         // The sound libraries are kept quiet; this is the one word about it.
         std::fprintf(stderr, "questrel: no sound device; running silent\n");
         StatusSound->setText("No sound device; running silent");
@@ -297,18 +306,18 @@ void TfmEnvironment::LoadAssets()
     };
 }
 
-void TfmEnvironment::StartWorld()
+void TfmEnvironment::StartWorld(const TWindowStart& start)
 {
     // Without a window manager nobody maximises: start at the screen's size all the same.
     if (QScreen* screen = QGuiApplication::primaryScreen())
         resize(screen->availableGeometry().size());
     setWindowState(windowState() | Qt::WindowMaximized);
-    LoadAssets();
+    LoadAssets(start.Silent);
 
     reality = std::make_unique<AIReality>();
     environment = reality->Environment.get();
     // The clock's seed, kept so that the run can be repeated from it.
-    Seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    Seed = start.Seed ? *start.Seed : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     SeedRandom(Seed);
     Journal.StartStartup(RandomState());
 
@@ -371,7 +380,10 @@ void TfmEnvironment::FrameStep()
     if (UpdateCamera)
         UpdateCamera();
     InFrameStep = true;
-    GLCadencer->Progress();
+    if (FixedStepSeconds > 0)
+        GLCadencer->Progress(FixedStepSeconds);
+    else
+        GLCadencer->Progress();
     InFrameStep = false;
     ShowTickCount();
     if (UserControl->BotControl())
@@ -415,7 +427,21 @@ void TfmEnvironment::GLCadencerProgress()
 
 void TfmEnvironment::RealityClockTimer()
 {
-    FrameStep();
+    // Every step owed since the last event, each a whole frame step: a repaint that held the
+    // thread for longer than an interval costs the world no ticks.
+    Pace->RunDue([this] { FrameStep(); });
+    if (Pace->Behind() != ShownBehind)
+        ShowPace();
+}
+
+void TfmEnvironment::ShowPace()
+{
+    ShownBehind = Pace->Behind();
+    QString text = QString::number(RealityClock->interval()) + " ms";
+    if (ShownBehind)
+        text += ", behind";
+    labRoundTime->setText(text);
+    labRoundTime->setToolTip(ShownBehind ? "The world cannot keep this pace: it runs as fast as it can." : QString());
 }
 
 // --- 4. The clock
@@ -431,7 +457,11 @@ void TfmEnvironment::UpdateClockControls()
     radFlowing->setChecked(reality->IsFlowing());
     radTicking->setEnabled(!running);
     radFlowing->setEnabled(!running);
-    labRoundTime->setText(QString::number(RealityClock->interval()) + " ms");
+    if (RealityClock->interval() != PaceInterval) {
+        PaceInterval = RealityClock->interval();
+        Pace->Start(PaceInterval);
+    }
+    ShowPace();
     ShowTickCount();
 }
 
@@ -442,9 +472,11 @@ void TfmEnvironment::ShowTickCount()
 
 void TfmEnvironment::StartTime()
 {
-    if (reality->IsFlowing())
+    if (reality->IsFlowing()) {
         RealityClock->start();
-    else
+        // The time stopped is owed nothing.
+        Pace->Start(RealityClock->interval());
+    } else
         FrameStep();
 }
 

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -42,17 +43,27 @@ class AIThing;
 class AIUserControl;
 class TAssets;
 class TCadencer;
+class TClockPace;
 class TCrossover;
 class TScene;
 class TSceneMirror;
 class TSceneViewer;
+
+/// How a window starts its world. The defaults are the user's window: a seed from the clock,
+/// the sound device opened.
+struct TWindowStart {
+    /// The world's seed; none: the clock's.
+    std::optional<uint64_t> Seed;
+    /// Opens no sound device (a window that only renders pictures of its world).
+    bool Silent = false;
+};
 
 class TfmEnvironment : public QMainWindow {
     Q_OBJECT
 public:
     /// Builds the window and the world (FormCreate). One main window per run: it makes the
     /// one reality. The window is shown by the caller.
-    explicit TfmEnvironment(QWidget* parent = nullptr);
+    explicit TfmEnvironment(QWidget* parent = nullptr, const TWindowStart& start = {});
     /// Shut-down (FormDestroy): frees the mirrors before the world they show.
     ~TfmEnvironment() override;
 
@@ -103,6 +114,9 @@ public:
 
     /// The seed the running world started from.
     uint64_t Seed = 0;
+    /// Seconds of scene time (flames, sparks) each frame step moves on by; 0: the real time since
+    /// the last progress. A fixed step makes the pictures of a run independent of the machine.
+    double FixedStepSeconds = 0;
 
     // --- Run control: public for tests and the other units -----------------------------------
     QTimer* RealityClock = nullptr;
@@ -247,8 +261,8 @@ private:
     void CreateHelpPanel();
     void CreateMenus();
     void CreateHelpMenu();
-    void LoadAssets();
-    void StartWorld();
+    void LoadAssets(bool silent);
+    void StartWorld(const TWindowStart& start);
     void ShutDown();
 
     void btnGoClick();
@@ -274,6 +288,12 @@ private:
     QElapsedTimer SincePaint;      ///< since the last repaint of the window began
     qint64 PaintCostNs = 0;        ///< what the last repaint cost the thread
     bool ShutDownDone = false;
+    /// Which frame steps each event of RealityClock owes, so that the world keeps its pace.
+    std::unique_ptr<TClockPace> Pace;
+    int PaceInterval = 0;      ///< the interval the pace was started with
+    bool ShownBehind = false;  ///< the speed label says the world cannot keep up
+    /// The speed label: the timer's interval, and whether the world keeps up with it.
+    void ShowPace();
     QTimer* AutosaveClock = nullptr;  ///< null until StartAutosave
     QString TitleBase;                ///< the window's title without a file's name
     /// The last normal (bordered, not maximised) size and place seen on leaving it for full

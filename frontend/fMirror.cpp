@@ -415,6 +415,10 @@ TCrossover* TSceneMirror::CreateMirror(AIThingList& list, AIThing& thing, const 
         fire->FireRadius = 2;
         fire->ParticleSize = 1;
         fire->SetCadencer(FireClock);
+        // The air stops a burst within about three and a half units, a fireball round the blast,
+        // and the smoke rises slowly.
+        fire->Drag = 2.6f;
+        fire->FireDir = {0.0f, 2.0f, 0.0f};
         TFireEffect* effect = proxy->AddEffect(std::make_unique<TFireEffect>());
         effect->SetManager(fire.get());
         object = std::move(proxy);

@@ -361,14 +361,15 @@ void AIPosition::Travel() {
     const AIThingReferenceList* solids = TheEnvironment ? TheEnvironment->ThingList->Solids.get() : nullptr;
     // An index that serves the solids at the start of a travel serves them to its end: only
     // this thing moves meanwhile and no list changes.
-    AIWorldIndex* index = solids && solids->Index && solids->Index->ServesSolids() ? solids->Index : nullptr;
+    AIWorldIndex* index =
+        solids && solids->Index && solids->Index->ServesSolids(AIWorldIndex::TestsPerTravel) ? solids->Index : nullptr;
     if (index && index->NoSolidsAlong(*this, rX, rY)) {
         TravelClear(rX, rY, rH);
         return;
     }
     auto collide = [this, index](float dX, float dY, float dH) {
         if (index) index->Collide(*this, dX, dY, dH);
-        else Collide(dX, dY, dH);
+        else CollideFrom(0, dX, dY, dH);
     };
     // The signed sum is tested on purpose: a thing moving only towards -X, or only falling,
     // makes its whole move in the final step.

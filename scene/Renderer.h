@@ -61,6 +61,11 @@ private:
     /// Walks the tree into draw items; pixelsAtUnitDepth is the picture height of one unit seen
     /// one unit away, for choosing levels of detail.
     void Collect(TScene& scene, const glm::mat4& view, float pixelsAtUnitDepth);
+    /// Things that share a place (the same bounds, as two things put in one spot have) would
+    /// fight over every pixel: each after the first, in the order of the tree, is drawn a hair
+    /// nearer the eye than the one before it, so the last is seen, whole and in every picture.
+    /// Everything else is left exactly where it is.
+    void SettleSharedPlaces(const TFrame& frame);
     void SortIntoPasses(const TFrame& frame);
     void UploadInstances();
     void SetFrameUniforms(const TScene& scene, const TFrame& frame);

@@ -10,6 +10,8 @@
 #include <glm/trigonometric.hpp>
 
 #include <algorithm>
+#include <map>
+#include <set>
 #include <cmath>
 #include <limits>
 #include <tuple>
@@ -332,6 +334,57 @@ void TRenderer::Collect(TScene& scene, const glm::mat4& view, float pixelsAtUnit
     TCollector collector(*this, scene, view, pixelsAtUnitDepth);
     collector.WalkTree(scene.Root());
     collector.MarkCasters();
+}
+
+// --- things that share a place ----------------------------------------------------------------
+
+void TRenderer::SettleSharedPlaces(const TFrame& f)
+{
+    TState& s = *S;
+    // Bounds alike to within a thousandth of their size (and a thousandth of a unit) count as one
+    // place: things put in one spot by the world land within rounding of each other.
+    const auto tolerance = [](const glm::vec4& sphere) { return 1e-3f * (1.0f + sphere.w); };
+    std::vector<std::size_t> byX(s.Items.size());
+    for (std::size_t i = 0; i < byX.size(); ++i) byX[i] = i;
+    std::sort(byX.begin(), byX.end(), [&](std::size_t a, std::size_t b) {
+        return s.Items[a].Sphere.x < s.Items[b].Sphere.x || (s.Items[a].Sphere.x == s.Items[b].Sphere.x && a < b);
+    });
+    // For each object, the objects before it in the tree that share a place with it.
+    std::map<const TSceneObject*, std::set<const TSceneObject*>> before;
+    for (std::size_t k = 0; k < byX.size(); ++k) {
+        const TDrawItem& a = s.Items[byX[k]];
+        if (a.ShadowPlane >= 0) continue;
+        for (std::size_t l = k + 1; l < byX.size(); ++l) {
+            const TDrawItem& b = s.Items[byX[l]];
+            const float tol = std::max(tolerance(a.Sphere), tolerance(b.Sphere));
+            if (b.Sphere.x - a.Sphere.x > tol) break;
+            if (b.ShadowPlane >= 0 || a.Object == b.Object) continue;
+            if (glm::length(glm::vec3(b.Sphere) - glm::vec3(a.Sphere)) > tol || std::abs(b.Sphere.w - a.Sphere.w) > tol)
+                continue;
+            // Items come in the tree's order: the one made first is the one further back.
+            const bool aFirst = byX[k] < byX[l];
+            before[aFirst ? b.Object : a.Object].insert(aFirst ? a.Object : b.Object);
+        }
+    }
+    if (before.empty()) return;
+    const glm::vec3 eye = glm::vec3(glm::inverse(f.View)[3]);
+    const float nearPlane = std::max(f.Camera ? f.Camera->NearPlane : 1.0f, 1e-3f);
+    for (TDrawItem& item : s.Items) {
+        const auto found = before.find(item.Object);
+        if (found == before.end()) continue;
+        // A step that a 24-bit depth buffer tells apart sixteen times over at this distance, and
+        // more than the things may lie apart.
+        const float depth = std::max(item.Depth, nearPlane);
+        const float step = depth * depth / (nearPlane * 1048576.0f) + 2.0f * tolerance(item.Sphere);
+        const glm::vec3 towards = eye - glm::vec3(item.Sphere);
+        const float length = glm::length(towards);
+        if (!(length > 0.0f)) continue;
+        const glm::vec3 shift = towards / length * (step * static_cast<float>(found->second.size()));
+        item.Inst.M[12] += shift.x;
+        item.Inst.M[13] += shift.y;
+        item.Inst.M[14] += shift.z;
+        item.Sphere += glm::vec4(shift, 0.0f);
+    }
 }
 
 // --- sorting into the passes ------------------------------------------------------------------

@@ -9,6 +9,7 @@
 //   RendererCollect.cpp   walking the tree into draw items, sorting them into the passes
 //   RendererPasses.cpp    a tile's passes, in order
 
+#include "scene/Fire.h"
 #include "scene/Renderer.h"
 #include "scene/RendererMeshes.h"
 
@@ -173,6 +174,14 @@ struct TRenderer::TState {
     std::vector<TInstance> Instances;
     std::vector<TBatch> ShadowPlaneBatches, Opaque, Transparent, Additive;
     std::vector<float> ParticleData, ParticleTriangles;
+    /// This frame's particles that show, with their depth, to be drawn from the farthest.
+    struct TQueuedParticle {
+        float Depth;
+        bool Point;
+        glm::vec3 Position;
+        TParticleLook Look;
+    };
+    std::vector<TQueuedParticle> ParticleQueue;
     std::vector<TWalk> Walk;
 };
 

@@ -25,6 +25,7 @@ void TRenderer::RenderTile(TScene& scene, int fullWidth, int fullHeight, int x0,
     TFrame f = TileProjection(*camera, fullWidth, fullHeight, x0, y0, w, h);
     DropExpired();
     Collect(scene, f.View, f.PixelsAtUnitDepth);
+    SettleSharedPlaces(f);
     SortIntoPasses(f);
     UploadInstances();
     SetFrameUniforms(scene, f);
@@ -282,39 +283,52 @@ void TRenderer::DrawParticles(TScene& scene, const glm::mat4& view, const glm::m
                               int width, int height)
 {
     TState& s = *S;
-    // Points first, one vertex each, then triangles, three vertices each; 10 floats a vertex.
-    std::vector<float>& points = s.ParticleData;
-    std::vector<float>& triangles = s.ParticleTriangles;
-    points.clear();
-    triangles.clear();
+    // Every particle that shows, with its look and depth; then from the farthest to the nearest,
+    // since smoke hides what it passes in front of. Points first, one vertex each, then
+    // triangles, three vertices each; 10 floats a vertex.
+    std::vector<TState::TQueuedParticle>& queue = s.ParticleQueue;
+    queue.clear();
     const glm::mat4 clip = proj * view;
-    for (const TFireManager* m : scene.FireManagers()) {
-        for (const TFireManager::TParticle& p : m->Particles()) {
-            const float t = p.Life > 0.0f ? std::clamp(p.Age / p.Life, 0.0f, 1.0f) : 1.0f;
-            const glm::vec4 c = m->InnerColor + (m->OuterColor - m->InnerColor) * t;
+    auto enqueue = [&](const TFireLook& look, const std::vector<TFireParticle>& particles) {
+        for (const TFireParticle& p : particles) {
+            const TParticleLook seen = look.Look(p);
+            if (seen.Cover <= 1.0f / 512.0f && glm::dot(seen.Colour, glm::vec3(1.0f)) <= 1.0f / 512.0f) continue;
             // The glow's diameter on the picture, and whether all of it lies inside the picture.
             const float depth = -(view * glm::vec4(p.Position, 1.0f)).z;
             const glm::vec4 at = clip * glm::vec4(p.Position, 1.0f);
             bool point = depth > 0.0f && at.w > 0.0f;
             if (point) {
-                const float pixels = m->ParticleSize * pixelsAtUnitDepth / depth;
+                const float pixels = seen.Size * pixelsAtUnitDepth / depth;
                 point = pixels <= s.MaxPointSize && std::abs(at.x / at.w) + pixels / static_cast<float>(width) <= 1.0f
                     && std::abs(at.y / at.w) + pixels / static_cast<float>(height) <= 1.0f && std::abs(at.z) <= at.w;
             }
-            if (point) {
-                points.insert(points.end(), {p.Position.x, p.Position.y, p.Position.z, m->ParticleSize, c.r, c.g, c.b,
-                                             c.a, 0.0f, 0.0f});
-                continue;
-            }
-            // The glow is a disc of diameter ParticleSize; this triangle is the smallest that holds it.
-            for (const auto& [x, y] : {std::pair{0.0f, 1.0f}, {-0.8660254f, -0.5f}, {0.8660254f, -0.5f}})
-                triangles.insert(triangles.end(), {p.Position.x, p.Position.y, p.Position.z, m->ParticleSize, c.r, c.g,
-                                                   c.b, c.a, x, y});
+            queue.push_back({depth, point, p.Position, seen});
         }
+    };
+    for (const TFireManager* m : scene.FireManagers()) enqueue(*m, m->Particles());
+    for (const TFireEmbers& e : scene.Embers()) enqueue(e.Look, e.Particles);
+    if (queue.empty()) return;
+    // Stable, so that particles at one depth keep their order from frame to frame.
+    std::stable_sort(queue.begin(), queue.end(),
+                     [](const TState::TQueuedParticle& a, const TState::TQueuedParticle& b) { return a.Depth > b.Depth; });
+
+    std::vector<float>& points = s.ParticleData;
+    std::vector<float>& triangles = s.ParticleTriangles;
+    points.clear();
+    triangles.clear();
+    for (const TState::TQueuedParticle& q : queue) {
+        const glm::vec3& at = q.Position;
+        const TParticleLook& l = q.Look;
+        if (q.Point) {
+            points.insert(points.end(), {at.x, at.y, at.z, l.Size, l.Colour.r, l.Colour.g, l.Colour.b, l.Cover, 0.0f, 0.0f});
+            continue;
+        }
+        // The glow is a disc of diameter Size; this triangle is the smallest that holds it.
+        for (const auto& [x, y] : {std::pair{0.0f, 1.0f}, {-0.8660254f, -0.5f}, {0.8660254f, -0.5f}})
+            triangles.insert(triangles.end(), {at.x, at.y, at.z, l.Size, l.Colour.r, l.Colour.g, l.Colour.b, l.Cover, x, y});
     }
     const std::size_t pointCount = points.size() / 10;
     const std::size_t triangleCount = triangles.size() / 30;
-    if (pointCount + triangleCount == 0) return;
     points.insert(points.end(), triangles.begin(), triangles.end());
     glBindVertexArray(s.ParticleVao);
     glBindBuffer(GL_ARRAY_BUFFER, s.ParticleVbo);
@@ -330,7 +344,9 @@ void TRenderer::DrawParticles(TScene& scene, const glm::mat4& view, const glm::m
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE);
+    // Premultiplied: a particle adds its colour and hides its cover's share of what lies behind.
+    // The picture's alpha is left as it is.
+    glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     if (pointCount > 0) {
         glUseProgram(s.Point);
         glUniformMatrix4fv(s.PointU.View, 1, GL_FALSE, glm::value_ptr(view));

@@ -174,8 +174,9 @@ void main()
 {
     float r = dot(vCorner, vCorner);
     if (r > 1.0) discard;
-    float glow = (1.0 - r) * vColour.a;
-    fragColor = vec4(vColour.rgb * glow, 1.0);
+    // Hottest in the middle, redder towards the rim; colour and cover fade to the edge.
+    float glow = 1.0 - r;
+    fragColor = vec4(vColour.rgb * mix(vec3(1.0, 0.75, 0.55), vec3(1.0), glow), vColour.a) * glow;
 }
 )";
 
@@ -207,8 +208,8 @@ void main()
     vec2 c = gl_PointCoord * 2.0 - 1.0;
     float r = dot(c, c);
     if (r > 1.0) discard;
-    float glow = (1.0 - r) * vColour.a;
-    fragColor = vec4(vColour.rgb * glow, 1.0);
+    float glow = 1.0 - r;
+    fragColor = vec4(vColour.rgb * mix(vec3(1.0, 0.75, 0.55), vec3(1.0), glow), vColour.a) * glow;
 }
 )";
 

@@ -34,6 +34,9 @@ TCadencer::~TCadencer()
 {
     for (TFireManager* m : Scene_.FireManagers())
         if (m->Cadencer() == this) m->SetCadencer(nullptr);
+    auto& embers = Scene_.Embers_;
+    embers.erase(std::remove_if(embers.begin(), embers.end(), [this](const TFireEmbers& e) { return e.Cadencer == this; }),
+                 embers.end());
 }
 
 void TCadencer::SetEnabled(bool enabled)
@@ -71,6 +74,11 @@ void TCadencer::Progress(double deltaTime)
     const std::vector<TFireManager*> managers = Scene_.FireManagers();
     for (TFireManager* m : managers)
         if (m->Cadencer() == this) m->Advance(deltaTime);
+    auto& embers = Scene_.Embers_;
+    for (TFireEmbers& e : embers)
+        if (e.Cadencer == this) e.Look.Move(e.Particles, static_cast<float>(deltaTime));
+    embers.erase(std::remove_if(embers.begin(), embers.end(), [](const TFireEmbers& e) { return e.Particles.empty(); }),
+                 embers.end());
     if (OnProgress) OnProgress(deltaTime, Time);
     InProgress = false;
 }

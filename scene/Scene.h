@@ -54,9 +54,13 @@ public:
 
     /// Every fire manager made for this scene, in the order they were made.
     const std::vector<TFireManager*>& FireManagers() const { return FireManagers_; }
+    /// What the managers that went had still burning, oldest first; their cadencers burn them out.
+    const std::vector<TFireEmbers>& Embers() const { return Embers_; }
 
 private:
     friend class TFireManager;
+    friend class TCadencer;
+    std::vector<TFireEmbers> Embers_;
     std::unique_ptr<TDummyCube> Root_;
     TMaterialLibrary Materials_;
     TObjectLink<TCamera> Camera_;
@@ -64,7 +68,8 @@ private:
 };
 
 /// Moves a scene on in time. Each progress measures the time since the previous one, advances the
-/// fire managers bound to this cadencer and then calls OnProgress. While Enabled it progresses on
+/// fire managers and the embers bound to this cadencer and then calls OnProgress. Embers bound to
+/// a cadencer go with it. While Enabled it progresses on
 /// its own, every SleepLength milliseconds, on the thread of the Qt event loop. Owned by the
 /// caller; the scene must outlive it.
 class TCadencer : public QObject {

@@ -265,7 +265,7 @@ void AIWorldIndex::Unfile(int32_t rec) {
 // --- notices from lists and positions
 
 void AIWorldIndex::Added(const AIThingReferenceList& list, AIThing* thing) {
-    if (Broken) return;
+    if (Off) return;
     ++Changes;
     if (!thing || !thing->Position || !Listable(thing->Kind)) return GiveUp();
     const int32_t rec = RecordOf(thing);
@@ -289,7 +289,7 @@ void AIWorldIndex::Added(const AIThingReferenceList& list, AIThing* thing) {
 }
 
 void AIWorldIndex::Removed(const AIThingReferenceList& list, AIThing* thing) {
-    if (Broken) return;
+    if (Off) return;
     ++Changes;
     if (!thing || !thing->Position || thing->Position->Watcher != this) return GiveUp();
     const int32_t rec = thing->Position->WatchSlot;
@@ -313,7 +313,7 @@ void AIWorldIndex::Removed(const AIThingReferenceList& list, AIThing* thing) {
 }
 
 void AIWorldIndex::Cleared(const AIThingReferenceList&) {
-    if (Broken) return;
+    if (Off) return;
     Rebuild();
 }
 
@@ -333,18 +333,6 @@ void AIWorldIndex::Forgotten(AIPosition& position) {
         Snaps[static_cast<size_t>(rec)].Position = nullptr;
     }
     GiveUp();
-}
-
-// The catch-up compares every snapshot with its position, so the moves told while the world is
-// small need not be kept: kept, they would pile up for as long as it stays small.
-void AIWorldIndex::ForgetMoves() {
-    for (std::vector<int32_t>* dirty : {&DirtySolids, &Dirty}) {
-        for (int32_t rec : *dirty) {
-            const Record& r = Records[static_cast<size_t>(rec)];
-            if (!r.Free && r.Position) r.Position->WatchDirty = false;
-        }
-        dirty->clear();
-    }
 }
 
 void AIWorldIndex::Flush() {
@@ -384,21 +372,19 @@ void AIWorldIndex::FlushList(std::vector<int32_t>& dirty, const AIPosition* exce
     dirty.resize(kept);
 }
 
-bool AIWorldIndex::Serves(const AIThingReferenceList& list) {
-    if (&list != Present || Broken || Present->Count() < FewThings) return false;
-    if (Stale) Resync();
-    return !Broken;
-}
-
 void AIWorldIndex::Resync() {
-    if (Broken) {
-        Rebuild();
+    if (!WorthServing()) {
+        if (!Off) Sleep();
+        // Asleep, the lists scan with nothing asked of the index, as if it were not there, but
+        // for one tick in SampleEvery, when they tell it what the scans cost.
+        Listen(++Ticks % SampleEvery == 0);
         return;
     }
-    // A small world is answered by the plain scans; the index catches up when it is asked again.
-    Stale = Present->Count() < FewThings;
-    if (Stale) {
-        ForgetMoves();
+    Listen(true);
+    // Every record is read every tick, free or not: once most have been freed (a world that has
+    // shrunk), filing the world afresh packs them.
+    if (Off || (FreeRecords.size() > 64 && FreeRecords.size() > 2 * (Records.size() - FreeRecords.size()))) {
+        Rebuild();
         return;
     }
     for (size_t i = 0; i < Snaps.size(); ++i) {
@@ -412,6 +398,34 @@ void AIWorldIndex::Resync() {
         if (!r.Position->WatchDirty && SnapDiffers(static_cast<int32_t>(i))) Touched(*r.Position);
     }
     Flush();
+}
+
+// A filed thing costs about as much to keep filed each tick, refiling it when it moves, as a scan
+// spends on ten members; a tick's searches and tests weigh more or less than the next one's, so
+// the index starts serving at twice the work at which it stops.
+bool AIWorldIndex::WorthServing() {
+    if (Present->Index == this) RecentWork = (RecentWork * 3 + ScanWork) / 4;
+    ScanWork = 0;
+    if (Serve != Policy::ByWork) return Serve == Policy::Always;
+    const bool serving = !Off;
+    return RecentWork > (serving ? 10u : 20u) * static_cast<uint64_t>(Present->Count());
+}
+
+void AIWorldIndex::SetPolicy(Policy policy) {
+    Serve = policy;
+    if (policy == Policy::Always && Off) Rebuild();
+    if (policy == Policy::Never && !Off) Sleep();
+    Listen(policy != Policy::Never);
+}
+
+void AIWorldIndex::Listen(bool on) {
+    Present->Index = on ? this : nullptr;
+    Solids->Index = on ? this : nullptr;
+}
+
+void AIWorldIndex::Sleep() {
+    GiveUp();
+    Asleep = true;
 }
 
 void AIWorldIndex::GiveUp() {
@@ -435,16 +449,18 @@ void AIWorldIndex::GiveUp() {
     Spare.Stamp = 0;
     ++Clock;
     ++Changes;
-    Broken = true;
+    Off = true;
+    Asleep = false;
 }
 
 void AIWorldIndex::Rebuild() {
     GiveUp();
-    Broken = false;
+    Off = false;
+    Asleep = false;
     NextPresentSeq = 0;
     NextSolidSeq = 0;
-    for (int32_t i = 0; i < Present->Count() && !Broken; ++i) Added(*Present, Present->Thing(i));
-    for (int32_t i = 0; i < Solids->Count() && !Broken; ++i) Added(*Solids, Solids->Thing(i));
+    for (int32_t i = 0; i < Present->Count() && !Off; ++i) Added(*Present, Present->Thing(i));
+    for (int32_t i = 0; i < Solids->Count() && !Off; ++i) Added(*Solids, Solids->Thing(i));
 }
 
 // --- searches of Present
@@ -654,7 +670,7 @@ void AIWorldIndex::HurtWithin(const AIPosition& p, int32_t amount, float radius)
         if (m->Position.get() == &p) continue;
         if (!(p.Distance(*m->Position) < radius)) continue;
         m->Hurt(amount);
-        if (Changes != before || Broken) {
+        if (Changes != before || Off) {
             // The hurt moved or made something: the rest of the walk is the plain one.
             const int32_t at = Present->IndexOf(m);
             Present->HurtWithinPlain(p, amount, radius, at + 1);
@@ -664,11 +680,6 @@ void AIWorldIndex::HurtWithin(const AIPosition& p, int32_t amount, float radius)
 }
 
 // --- box tests against Solids
-
-bool AIWorldIndex::CatchUp() {
-    Resync();
-    return !Broken;
-}
 
 void AIWorldIndex::GatherSolids(double x0, double y0, double x1, double y1, std::vector<Entry>& out) {
     out.clear();

@@ -51,8 +51,12 @@ public:
 
     // ---- the searches of Present ----
     /// True when the index answers the searches of the list: the list is Present, the index has
-    /// not given up, and the world is not so small that the plain scans are quicker.
-    bool Serves(const AIThingReferenceList& list);
+    /// not given up, and it serves this tick (see Serving). Asked before every search.
+    bool Serves(const AIThingReferenceList& list) {
+        if (&list != Present) return false;
+        ScanWork += static_cast<uint64_t>(Present->Count());
+        return !Off;
+    }
     int32_t CountKind(int32_t kind) const;
     AIThing* FirstOfKind(int32_t kind) const;
     AIThing* LastOfKind(int32_t kind) const;
@@ -66,24 +70,34 @@ public:
     void HurtWithin(const AIPosition& position, int32_t amount, float radius);
 
     // ---- the motion step's box tests against Solids ----
-    /// As Serves, for the collisions with Solids. Asked by every travel: the common answer inline.
-    bool ServesSolids() {
-        if (Broken || Solids->Count() <= FewSolids || Present->Count() < FewThings) return false;
-        return !Stale || CatchUp();
+    /// As Serves, for the box tests against Solids: asked once by each travel (which would test
+    /// every solid at each of its sub-steps) and before each overlap test.
+    bool ServesSolids(uint32_t tests = 1) {
+        ScanWork += static_cast<uint64_t>(Solids->Count()) * tests;
+        return !Off;
     }
+    /// What a travel counts for in ServesSolids: the sub-steps of a usual one.
+    static constexpr uint32_t TestsPerTravel = 8;
 
-    /// Below these counts the plain scans answer (they are quicker there) and the index only
-    /// keeps its lists; it catches up when the world grows. Tests set them to 0.
-    int32_t FewThings = 256;
-    int32_t FewSolids = 8;
+    /// Whether the index answers during a tick is decided as the tick starts (in Resync), and
+    /// both ways give the same answers. By the work (the default) it serves while the searches and
+    /// collision tests of the last few ticks, had they been plain scans, would have looked at
+    /// more members than keeping the index filed costs: a world of a few things, or of many that
+    /// move and seldom look around, is left to the scans. Meanwhile the index files and watches
+    /// nothing, as when it has given up, and it files the world afresh when it starts serving
+    /// again. Tests choose Always or Never.
+    enum class Policy : uint8_t { ByWork, Always, Never };
+    /// Between ticks: Always serves from now on, Never stops serving now.
+    void SetPolicy(Policy policy);
     void Collide(AIPosition& mover, float dX, float dY, float dH);
     bool OverlapsAnySolid(const AIPosition& position);
     /// True when no solid other than the mover stands anywhere its box can reach while it
     /// travels by (dX, dY) in sub-steps, so that none of its collision tests can find anything.
     bool NoSolidsAlong(const AIPosition& mover, float dX, float dY);
 
-    /// False while the index has given up (until the next Resync refiles it).
-    bool Usable() const { return !Broken; }
+    /// False while the index has given up (until the next Resync refiles it); true while it
+    /// serves and while it leaves a tick to the scans on purpose.
+    bool Usable() const { return !Off || Asleep; }
     /// How many moves the index has been told of and not yet filed.
     size_t MovesPending() const { return Dirty.size() + DirtySolids.size(); }
 
@@ -120,16 +134,20 @@ private:
     static constexpr int32_t Outlier = -2;
     static constexpr uint8_t NoBox = 0, InCells = 1, InBig = 2;
 
-    /// Resync put off while the world was small, then whether the index serves.
-    bool CatchUp();
+    /// Whether the work the scans would do is worth the upkeep, with the counts of the last tick.
+    bool WorthServing();
+    /// Stops serving on purpose: files and watches nothing until the next Rebuild.
+    void Sleep();
+    /// Whether the lists ask the index (and tell it of their changes) or scan plainly.
+    void Listen(bool on);
+    static constexpr uint64_t SampleEvery = 8;
+    uint64_t Ticks = 0;
     int32_t RecordOf(AIThing* thing);
     void Release(int32_t rec);
     /// Files afresh the things told of a move: every one, or only the solids (all but one).
     void Flush();
     void FlushSolids(const AIPosition* except);
     void FlushList(std::vector<int32_t>& dirty, const AIPosition* except);
-    /// Drops the moves told, for a catch-up that will find them again.
-    void ForgetMoves();
     /// True when no solid is filed in any cell of the region nor kept aside.
     bool NoSolidIn(double x0, double y0, double x1, double y1) const;
     struct Placement {
@@ -214,8 +232,13 @@ private:
     int64_t NextPresentSeq = 0;
     int64_t NextSolidSeq = 0;
     uint64_t Changes = 0;       ///< grows with every change of a list or a place
-    bool Broken = false;
-    bool Stale = false;  ///< Resync was put off while the world was small
+    /// Nothing is filed: the index has given up, or sleeps (Asleep). Every notice is ignored and
+    /// every search and test goes to the plain scans until the next Rebuild.
+    bool Off = false;
+    bool Asleep = false;
+    Policy Serve = Policy::ByWork;
+    uint64_t ScanWork = 0;    ///< members the plain scans asked for since the tick started would meet
+    uint64_t RecentWork = 0;  ///< the same, per tick, over the last few ticks (a running average)
 
     uint64_t Clock = 1;                 ///< ticks on whenever a solid is filed or unfiled
     /// The clock when the solids of a block of cells last changed (a block is BlockSide cells

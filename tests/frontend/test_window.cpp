@@ -72,6 +72,7 @@ private slots:
     void statusBarShowsTheBot();
     void viewShowsLandWallsAndSky();
     void ballAndNetsAreDrawnWhereTheWorldPutsThem();
+    void netsInOnePlaceShowOneOfThemStill();
     void closingStopsTheClock();
 };
 
@@ -363,6 +364,60 @@ void TestWindow::ballAndNetsAreDrawnWhereTheWorldPutsThem()
         }
     }
     QCOMPARE(nets, 2);
+}
+
+void TestWindow::netsInOnePlaceShowOneOfThemStill()
+{
+    // The toolbar's third and fourth nets stand where the first two stand. Each pair shows one
+    // net's colour all over, the same in every picture, as the eye moves round it.
+    auto w = ShowWindow();
+    QVERIFY(w);
+    w->StopTime();
+    w->UpdateCamera = [] {};
+    TMaterialLibrary& library = w->GLScene().Materials();
+    library.Add("blue", Flat(0.1f, 0.1f, 1.0f));
+    library.Add("red", Flat(1.0f, 0.1f, 0.1f));
+    AIThingList& things = *w->environment->ThingList;
+    std::vector<AIThing*> nets;
+    for (int32_t i = 0; i < things.Present->Count(); ++i)
+        if (things.Present->Thing(i)->Kind == tkNet)
+            nets.push_back(things.Present->Thing(i));
+    QCOMPARE(nets.size(), size_t(2));
+    for (int i = 0; i < 2; ++i)
+        nets.push_back(things.CreateThing(tkNet));
+    QVERIFY(nets[2] && nets[3]);
+    w->FrameStep();
+    TSceneMirror& m = w->Mirror();
+    for (int i = 0; i < 4; ++i) {
+        QVERIFY(nets[i]->Crossover);
+        static_cast<TMaterialObject*>(nets[i]->Crossover->Object())->LibMaterialName = i < 2 ? "blue" : "red";
+    }
+    // The world puts them within rounding of each other, not exactly on top.
+    glm::vec3 at;
+    ToScene(*nets[0]->Position, at);
+    QVERIFY(std::abs(nets[2]->Position->X - nets[0]->Position->X) < 1e-3f && std::abs(nets[2]->Position->Y - nets[0]->Position->Y) < 1e-3f);
+    m.FocusCube->Position = at;
+    m.GLCamera->TargetObject.Set(m.FocusCube.get());
+    QString winner;
+    for (int frame = 0; frame < 5; ++frame) {
+        m.GLCamera->Position = at + glm::vec3(6.0f + 0.7f * frame, 1.5f + 0.3f * frame, 4.0f - 1.1f * frame);
+        TImage image;
+        std::string error;
+        QVERIFY2(w->View->RenderToImage(200, 200, image, error), error.c_str());
+        int red = 0, blue = 0;
+        for (int y = 0; y < image.Height; ++y)
+            for (int x = 0; x < image.Width; ++x) {
+                const Rgb p = PixelAt(image, x, y);
+                red += p.R > 150 && p.B < 80;
+                blue += p.B > 150 && p.R < 80;
+            }
+        QVERIFY2(red + blue > 2000, qPrintable(QString("frame %1: %2 red, %3 blue").arg(frame).arg(red).arg(blue)));
+        QVERIFY2(red == 0 || blue == 0, qPrintable(QString("frame %1: %2 red, %3 blue").arg(frame).arg(red).arg(blue)));
+        const QString now = red > 0 ? "red" : "blue";
+        if (frame == 0)
+            winner = now;
+        QCOMPARE(now, winner);
+    }
 }
 
 void TestWindow::closingStopsTheClock()

@@ -1,5 +1,5 @@
-// Fire: bursts, ageing on the cadencer's time, effects that die with their objects, and the
-// additive glow in the picture.
+// Fire: bursts, ageing on the cadencer's time, effects that die with their objects, the look of
+// a particle as it ages, the embers a manager leaves, and the fire in the picture.
 
 #include "SceneFixture.h"
 
@@ -7,6 +7,8 @@
 
 #include <glm/geometric.hpp>
 
+#include <algorithm>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -82,17 +84,163 @@ TEST_F(FireFixture, FlamesBurnWhileTheHostLivesAndIsShown)
     EXPECT_TRUE(Manager.Particles().empty());
 }
 
-TEST_F(FireFixture, FireAddsLightToThePicture)
+TEST_F(FireFixture, ACrowdOfFlamesGlowsInItsOwnColourNotWhite)
 {
     Camera.TargetObject.Set(Host.get());
     Manager.InnerColor = Manager.OuterColor = {1, 0.5f, 0, 1};
+    Manager.HeatTime = 100;   // no cooling
     Manager.ParticleSize = 2;
-    Manager.IsotropicExplosion(0, 0, 1, 3);   // three particles on one spot
+    Manager.IsotropicExplosion(0, 0, 1, 1);
+    const TRgb one = PixelAt(Render(), 32, 32);
+    Manager.IsotropicExplosion(0, 0, 1, 60);   // sixty more on the same spot
     const TImage image = Render();
-    const TRgb c = PixelAt(image, 32, 32);
-    EXPECT_EQ(c.R, 255);
-    EXPECT_GT(c.G, 128) << "three halves of green add up";
-    EXPECT_EQ(Renderer.LastStats().Particles, 3);
+    const TRgb crowd = PixelAt(image, 32, 32);
+    EXPECT_GT(crowd.R, one.R) << "many flames are brighter than one";
+    EXPECT_EQ(crowd.R, 255);
+    EXPECT_GE(crowd.G, 128);
+    EXPECT_LE(crowd.G, static_cast<int>(128 * Manager.FlameGlow) + 4) << "but only so much: orange stays orange";
+    EXPECT_LT(crowd.B, 8);
+    EXPECT_EQ(Renderer.LastStats().Particles, 61);
+}
+
+TEST(FireLook, AParticleBurnsWhiteYellowThenOrangeAndRedThenTurnsToSmokeThatThinsOut)
+{
+    TFireLook look;
+    look.OuterColor.r = 0.9f;
+    TFireParticle p;
+    p.Life = 5;
+    // The colour a thick crowd of such particles shows: what each adds over what each hides.
+    const auto seen = [&](float age) {
+        p.Age = age;
+        const TParticleLook l = look.Look(p);
+        return std::pair{l.Cover > 0 ? l.Colour / l.Cover : glm::vec3(0), l};
+    };
+    {
+        SCOPED_TRACE("at birth: white-yellow");
+        const auto [c, l] = seen(0);
+        EXPECT_GE(c.b, 0.6f * c.r);
+        EXPECT_GE(c.g, 0.9f * c.r);
+        EXPECT_LT(c.b, c.g);
+        EXPECT_FLOAT_EQ(l.Size, look.ParticleSize);
+    }
+    {
+        SCOPED_TRACE("cooling: orange");
+        const auto [c, l] = seen(0.75f * look.HeatTime);
+        EXPECT_GT(c.g, 0.3f * c.r);
+        EXPECT_LT(c.g, 0.75f * c.r);
+        EXPECT_LT(c.b, 0.2f * c.r);
+    }
+    {
+        SCOPED_TRACE("cooler: red, going dark");
+        const auto [c, l] = seen(1.25f * look.HeatTime);
+        EXPECT_LT(c.g, 0.35f * c.r);
+        EXPECT_LT(c.r, 0.8f);
+    }
+    float smokeCover = 0;
+    {
+        SCOPED_TRACE("smoke: dark, hiding what lies behind");
+        const auto [c, l] = seen(2.5f * look.HeatTime);
+        EXPECT_LT(std::max({c.r, c.g, c.b}), 0.15f);
+        EXPECT_GE(l.Cover, 0.3f);
+        EXPECT_GT(l.Size, 1.5f * look.ParticleSize);
+        smokeCover = l.Cover;
+    }
+    {
+        SCOPED_TRACE("thinning out, and gone at the smoke's end");
+        EXPECT_LT(seen(0.5f * (2.5f * look.HeatTime + look.SmokeTime)).second.Cover, smokeCover);
+        EXPECT_LT(seen(look.SmokeTime - 1e-3f).second.Cover, 0.01f);
+    }
+    {
+        SCOPED_TRACE("a flame that dies young fades out first");
+        p.Life = 0.5f * look.HeatTime;
+        p.Age = p.Life - 1e-4f;
+        EXPECT_LT(look.Look(p).Cover, 0.01f);
+    }
+}
+
+TEST_F(FireFixture, ThePicturesOfABlastReadAsFireThenSmoke)
+{
+    // A blast as the window makes one, before a grey backdrop, seen from 14 away.
+    Scene.BackgroundColor = {0.55f, 0.55f, 0.55f, 1};
+    Host->Position = {0, 0, 0};
+    Camera.Position = {0, 0, 14};
+    Camera.TargetObject.Set(Host.get());
+    Manager.OuterColor.r = 0.9f;
+    Manager.FireRadius = 2;
+    Manager.Drag = 2.6f;
+    Manager.FireDir = {0, 2, 0};
+    Manager.IsotropicExplosion(8, 10, 5);
+    const struct {
+        double Until;  ///< seconds since the burst
+        const char* What;
+    } moments[] = {{0.06, "the flash"}, {0.35, "the fireball"}, {1.5, "the smoke"}};
+    double now = 0;
+    for (const auto& m : moments) {
+        SCOPED_TRACE(m.What);
+        for (; now + 1e-9 < m.Until; now += 1.0 / 60) Cadencer.Progress(1.0 / 60);
+        const TImage image = Render(128, 128);
+        int fire = 0, orange = 0, white = 0, dark = 0;
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 128; ++x) {
+                const TRgb c = PixelAt(image, x, y);
+                if (c.R > 180 && c.R > c.B + 60) ++fire;
+                if (c.R > 180 && c.G > 0.3 * c.R && c.G < 0.75 * c.R && c.B < 0.35 * c.R) ++orange;
+                if (c.R > 250 && c.G > 250 && c.B > 250) ++white;
+                if (c.R < 60 && c.G < 60 && c.B < 60) ++dark;
+            }
+        const TRgb middle = PixelAt(image, 64, 64);
+        EXPECT_LT(white, 4) << "the glow never burns out to white";
+        if (m.Until < 0.1) {
+            EXPECT_GT(middle.R, 230);
+            EXPECT_GT(middle.G, 200) << "a white-yellow core";
+            EXPECT_GT(middle.B, 60);
+            EXPECT_GT(fire, 20);
+        } else if (m.Until < 1) {
+            EXPECT_GT(orange, 600) << "an orange ball some 7 units across";
+            EXPECT_GT(middle.G, 0.5 * middle.R) << "yellower at the core";
+        } else {
+            EXPECT_GT(dark, 600) << "dark smoke";
+            EXPECT_EQ(fire, 0);
+        }
+    }
+}
+
+TEST_F(FireFixture, WhatAManagerLeavesBurnsOutOnItsCadencerAndMakesNoFlames)
+{
+    auto leaving = std::make_unique<TFireManager>(Scene);
+    Host->AddEffect(std::make_unique<TFireEffect>())->SetManager(leaving.get());
+    leaving->IsotropicExplosion(8, 10, 5, 10);
+    leaving->ParticleInterval = 0.01f;
+    leaving.reset();   // no cadencer: nothing would move what it leaves, so it leaves nothing
+    EXPECT_TRUE(Scene.Embers().empty());
+
+    leaving = std::make_unique<TFireManager>(Scene);
+    leaving->SetCadencer(&Cadencer);
+    Host->AddEffect(std::make_unique<TFireEffect>())->SetManager(leaving.get());
+    leaving->IsotropicExplosion(8, 10, 5, 10);
+    leaving.reset();
+    ASSERT_EQ(Scene.Embers().size(), 1u);
+    ASSERT_EQ(Scene.Embers()[0].Particles.size(), 10u);
+    Cadencer.Progress(0.5);
+    ASSERT_EQ(Scene.Embers().size(), 1u);
+    EXPECT_EQ(Scene.Embers()[0].Particles.size(), 10u) << "no new flames, and none gone yet";
+    EXPECT_FLOAT_EQ(Scene.Embers()[0].Particles[0].Age, 0.5f);
+    Render();
+    EXPECT_EQ(Renderer.LastStats().Particles, 10) << "embers are drawn with the fire";
+    Cadencer.Progress(3.0);
+    EXPECT_TRUE(Scene.Embers().empty()) << "burnt out by the smoke's end";
+
+    // Embers go with their cadencer.
+    {
+        TCadencer other(Scene);
+        auto short_lived = std::make_unique<TFireManager>(Scene);
+        short_lived->SetCadencer(&other);
+        Host->AddEffect(std::make_unique<TFireEffect>())->SetManager(short_lived.get());
+        short_lived->IsotropicExplosion(8, 10, 5, 3);
+        short_lived.reset();
+        EXPECT_EQ(Scene.Embers().size(), 1u);
+    }
+    EXPECT_TRUE(Scene.Embers().empty());
 }
 
 // The camera looks at the origin from 14.1 away; one unit across there is 1.25 x the picture's

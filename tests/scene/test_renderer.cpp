@@ -190,4 +190,48 @@ TEST_F(SceneFixture, PictureSizesOutsideTheLimitsFailClearly)
     }
 }
 
+
+// Things that share a place, within the rounding the world leaves between two things put in one
+// spot: one is drawn over the other, all over, the same in every picture as the eye moves, and
+// the same picture twice from the same place.
+TEST_F(SceneFixture, ThingsInOnePlaceShowOneOfThemWholeAndStill)
+{
+    for (const bool cubes : {false, true}) {
+        SCOPED_TRACE(cubes ? "two cubes" : "two spheres");
+        std::vector<std::unique_ptr<TMaterialObject>> things;
+        for (int i = 0; i < 2; ++i) {
+            std::unique_ptr<TMaterialObject> t;
+            if (cubes) {
+                auto cube = std::make_unique<TCube>();
+                cube->CubeWidth = cube->CubeHeight = cube->CubeDepth = 4;
+                t = std::move(cube);
+            } else {
+                auto ball = std::make_unique<TSphere>();
+                ball->Radius = 3;
+                t = std::move(ball);
+            }
+            t->SetParent(&Scene.Root());
+            t->Position = glm::vec3(0.3f, 0.7f, -0.2f) + glm::vec3(0, 1e-5f, -1e-5f) * static_cast<float>(i);
+            t->Material = Flat(i == 0 ? glm::vec4(1, 0, 0, 1) : glm::vec4(0, 0, 1, 1));
+            things.push_back(std::move(t));
+        }
+        for (int frame = 0; frame < 6; ++frame) {
+            Camera.Position = {0.37f * frame, 10.0f + 0.11f * frame, 10.0f - 0.23f * frame};
+            const TImage image = Render(96, 96);
+            int red = 0, blue = 0;
+            for (int y = 0; y < 96; ++y)
+                for (int x = 0; x < 96; ++x) {
+                    const TRgb p = PixelAt(image, x, y);
+                    red += p.R > 200 && p.B < 50;
+                    blue += p.B > 200 && p.R < 50;
+                }
+            ASSERT_GT(blue, 500) << "frame " << frame << ": the one placed last shows";
+            EXPECT_EQ(red, 0) << "frame " << frame;
+            if (frame == 0) {
+                EXPECT_EQ(Render(96, 96).Rgb, image.Rgb) << "the same picture again";
+            }
+        }
+    }
+}
+
 } // namespace

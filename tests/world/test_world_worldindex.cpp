@@ -36,15 +36,12 @@ protected:
     using Step = std::function<void(AIReality&)>;
 
     // The world's digest after every tick of one run from the seed.
-    // Unless told to leave small worlds to the scans, the index answers whatever the world's size.
+    // Unless told to weigh the work, the index answers whatever the world.
     std::vector<uint64_t> Run(bool linear, uint64_t seed, int ticks, const Step& setUp, const Step& beforeTick) {
         Reality.reset();
         Reality = std::make_unique<AIReality>();
         Reality->SetLinearScans(linear);
-        if (!linear && !SmallWorldsScan) {
-            List().WorldIndex()->FewThings = 0;
-            List().WorldIndex()->FewSolids = 0;
-        }
+        if (!linear && !ServedByWork) List().WorldIndex()->SetPolicy(AIWorldIndex::Policy::Always);
         SeedRandom(seed);
         setUp(*Reality);
         std::vector<uint64_t> digests{WorldHash()};
@@ -60,7 +57,7 @@ protected:
         return digests;
     }
 
-    bool SmallWorldsScan = false;
+    bool ServedByWork = false;
 
     void ExpectSameRuns(uint64_t seed, int ticks, const Step& setUp, const Step& beforeTick = {}) {
         const std::vector<uint64_t> indexed = Run(false, seed, ticks, setUp, beforeTick);
@@ -99,10 +96,10 @@ TEST_F(IndexMatchesScans, DynamicWorldTickForTick) {
 }
 
 // Random kinds at random places and speeds, footballs among the solids, and bombs on short
-// fuses that blow the lot about. The worlds shrink as they blow up, across the size below which
-// the index leaves the answers to the scans and catches up later.
+// fuses that blow the lot about. The worlds shrink as they blow up, and the index, weighing the
+// work, stops serving and starts again as they do.
 TEST_F(IndexMatchesScans, RandomWorldsTickForTick) {
-    SmallWorldsScan = true;
+    ServedByWork = true;
     const ThingKind kinds[] = {tkBall,  tkQuestrelBot, tkApple,  tkBird,   tkAppleTree, tkBrick, tkBomb,
                                tkBomb,  tkCrab,        tkHawk,   tkGrazer, tkTrex,      tkWeapon, tkBrick};
     for (uint64_t seed = 1; seed <= RandomWorlds; ++seed) {
@@ -123,6 +120,36 @@ TEST_F(IndexMatchesScans, RandomWorldsTickForTick) {
             }
         });
     }
+}
+
+// Apples rolling about in a world that looks around hard for a while and then not at all, over
+// and over: the index,
+// weighing the work, starts and stops serving, and things moved while it sleeps (one of them
+// written behind its back) are met where they are once it serves again.
+TEST_F(IndexMatchesScans, IndexThatSleepsAndWakesMeetsWhatMovedMeanwhile) {
+    ServedByWork = true;
+    ExpectSameRuns(
+        10, 200,
+        [](AIReality& r) {
+            AIThingList& list = *r.Environment->ThingList;
+            for (int i = 0; i < 40; ++i)
+                if (AIThing* t = list.CreateThing(tkApple)) {
+                    t->Position->SetLocation(Coordinate(), Coordinate(), 0);
+                    t->Position->Velocity->SetComponents(2 * Random() - 1, 2 * Random() - 1, 0);
+                }
+        },
+        [](AIReality& r) {
+            const AIThingReferenceList& present = *r.Environment->ThingList->Present;
+            if (r.TickCount % 40 < 20) {
+                AIPosition at(nullptr);
+                for (int q = 0; q < 200; ++q) {
+                    at.SetLocation(Coordinate(), Coordinate(), 0);
+                    if (AIThing* t = present.NearestThing(nullptr, at, 30)) t->Position->AppliedForce->AddComponents(0.2f, 0, 0);
+                }
+            } else if (r.TickCount % 40 == 30 && present.Count() > 0) {
+                present.Thing(0)->Position->X = Coordinate();
+            }
+        });
 }
 
 // A fast mover landing in a row of solids is pushed back from one into the next, out of the
@@ -251,18 +278,16 @@ TEST_F(IndexMatchesScans, ThingMadeSolidAfterAMoveIsMetWhereItMovedOn) {
     });
 }
 
-// A small busy world, which the index leaves to the plain scans, keeps what the index has been
-// told of its moves within the world's size however long it runs: things come and go, and the
-// places they leave are taken by newcomers that move in their turn. So does a world that the
-// index serves.
+// A busy world that the index leaves to the plain scans keeps what the index has been told of
+// its moves within the world's size however long it runs: things come and go, and the places
+// they leave are taken by newcomers that move in their turn. So does a world that it serves.
 TEST_F(IndexMatchesScans, MovesToldInASmallWorldDoNotPileUp) {
     for (bool small : {true, false}) {
         SCOPED_TRACE(small ? "left to the scans" : "served by the index");
         Reality.reset();
         Reality = std::make_unique<AIReality>();
         AIWorldIndex& index = *List().WorldIndex();
-        index.FewThings = small ? std::numeric_limits<int32_t>::max() : 0;
-        index.FewSolids = small ? std::numeric_limits<int32_t>::max() : 0;
+        index.SetPolicy(small ? AIWorldIndex::Policy::Never : AIWorldIndex::Policy::Always);
         SeedRandom(9);
         auto* bot = dynamic_cast<AIQuestrel*>(List().CreateThing(tkQuestrelBot));
         ASSERT_NE(bot, nullptr);

@@ -44,12 +44,13 @@ struct Sweep {
 struct Plan {
     std::vector<SeedRange> Seeds;
     std::vector<Sweep> Sweeps;
-    uint64_t Settings = 1;  ///< combinations of the swept values
+    uint64_t Settings = 1; ///< combinations of the swept values
     uint64_t Runs = 0;
     bool Loaded = false;
 };
 
-bool Digits(const std::string& text, uint64_t& out) {
+bool Digits(const std::string& text, uint64_t& out)
+{
     if (text.empty() || text.size() > 20 || text.find_first_not_of("0123456789") != std::string::npos) return false;
     errno = 0;
     const unsigned long long value = std::strtoull(text.c_str(), nullptr, 10);
@@ -58,7 +59,8 @@ bool Digits(const std::string& text, uint64_t& out) {
     return true;
 }
 
-std::vector<std::string> SplitCommas(const std::string& text) {
+std::vector<std::string> SplitCommas(const std::string& text)
+{
     std::vector<std::string> items;
     size_t start = 0;
     for (size_t comma; (comma = text.find(',', start)) != std::string::npos; start = comma + 1)
@@ -71,7 +73,8 @@ std::vector<std::string> SplitCommas(const std::string& text) {
 bool AddRuns(uint64_t& a, uint64_t b) { return !__builtin_add_overflow(a, b, &a); }
 bool MultiplyRuns(uint64_t& a, uint64_t b) { return !__builtin_mul_overflow(a, b, &a); }
 
-bool ParseSeeds(const std::string& text, std::vector<SeedRange>& out, std::string& error) {
+bool ParseSeeds(const std::string& text, std::vector<SeedRange>& out, std::string& error)
+{
     const std::string given = "--seeds '" + text + "': ";
     if (text.empty()) {
         error = given + "names no seeds";
@@ -81,8 +84,8 @@ bool ParseSeeds(const std::string& text, std::vector<SeedRange>& out, std::strin
         SeedRange range;
         const size_t dash = item.find('-');
         const bool ok = dash == std::string::npos
-                            ? Digits(item, range.First) && ((range.Last = range.First), true)
-                            : Digits(item.substr(0, dash), range.First) && Digits(item.substr(dash + 1), range.Last);
+            ? Digits(item, range.First) && ((range.Last = range.First), true)
+            : Digits(item.substr(0, dash), range.First) && Digits(item.substr(dash + 1), range.Last);
         if (!ok) {
             error = given + "'" + item + "' is neither a seed nor a range A-B of seeds";
             return false;
@@ -104,7 +107,8 @@ bool ParseSeeds(const std::string& text, std::vector<SeedRange>& out, std::strin
     return true;
 }
 
-bool ParseSweep(const std::string& text, SweepCheck check, Sweep& out, std::string& error) {
+bool ParseSweep(const std::string& text, SweepCheck check, Sweep& out, std::string& error)
+{
     const std::string given = "--sweep '" + text + "': ";
     const size_t equals = text.find('=');
     if (equals == std::string::npos || equals == 0) {
@@ -132,7 +136,8 @@ bool ParseSweep(const std::string& text, SweepCheck check, Sweep& out, std::stri
     return true;
 }
 
-bool MakePlan(const BatchRequest& request, SweepCheck check, Plan& plan, std::string& error) {
+bool MakePlan(const BatchRequest& request, SweepCheck check, Plan& plan, std::string& error)
+{
     plan.Loaded = request.Loaded;
     if (request.SeedsGiven) {
         if (!ParseSeeds(request.Seeds, plan.Seeds, error)) return false;
@@ -162,8 +167,9 @@ bool MakePlan(const BatchRequest& request, SweepCheck check, Plan& plan, std::st
         return false;
     }
     if (plan.Runs > MaxRunsUnasked && !request.Yes) {
-        error = std::to_string(plan.Runs) + " runs (" + std::to_string(seeds) + " seeds x " + std::to_string(plan.Settings) +
-                " settings) are more than " + std::to_string(MaxRunsUnasked) + "; add --yes to run them all";
+        error = std::to_string(plan.Runs) + " runs (" + std::to_string(seeds) + " seeds x "
+            + std::to_string(plan.Settings) + " settings) are more than " + std::to_string(MaxRunsUnasked)
+            + "; add --yes to run them all";
         return false;
     }
     return true;
@@ -172,11 +178,12 @@ bool MakePlan(const BatchRequest& request, SweepCheck check, Plan& plan, std::st
 struct Run {
     uint64_t Index = 0;
     uint64_t Seed = 0;
-    std::vector<const std::string*> Values;  ///< one per sweep
+    std::vector<const std::string*> Values; ///< one per sweep
 };
 
 // Seed-major: every setting of the first seed, then of the next.
-Run RunAt(const Plan& plan, uint64_t index) {
+Run RunAt(const Plan& plan, uint64_t index)
+{
     Run run;
     run.Index = index;
     uint64_t seedIndex = index / plan.Settings;
@@ -200,7 +207,8 @@ Run RunAt(const Plan& plan, uint64_t index) {
 
 // "seed 5, birds 3" for messages; "seed5_birds3" for file names (the values are plain numbers).
 // The runs of a loaded world have no seed of their own.
-std::string Label(const Plan& plan, const Run& run, const char* between, const char* joint) {
+std::string Label(const Plan& plan, const Run& run, const char* between, const char* joint)
+{
     std::string label = plan.Loaded ? "" : std::string("seed") + between + std::to_string(run.Seed);
     for (size_t i = 0; i < plan.Sweeps.size(); ++i)
         label += (label.empty() ? "" : joint) + plan.Sweeps[i].Name + between + *run.Values[i];
@@ -210,7 +218,8 @@ std::string Label(const Plan& plan, const Run& run, const char* between, const c
 // --- the files
 
 // Makes the folder and any missing folders above it.
-bool MakeFolder(const std::string& folder, std::string& error) {
+bool MakeFolder(const std::string& folder, std::string& error)
+{
     for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
         const std::string part = folder.substr(0, slash);
         if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) {
@@ -235,14 +244,16 @@ bool MakeFolder(const std::string& folder, std::string& error) {
 // moved over it once the batch ends, so that a reader never sees half a table.
 class Summary {
 public:
-    ~Summary() {
+    ~Summary()
+    {
         if (File) {
             std::fclose(File);
             unlink(Temporary.c_str());
         }
     }
 
-    bool Open(const std::string& file, const Plan& plan, std::string& error) {
+    bool Open(const std::string& file, const Plan& plan, std::string& error)
+    {
         Name = file;
         Temporary = file + ".XXXXXX";
         const int fd = mkostemp(Temporary.data(), O_CLOEXEC);
@@ -272,7 +283,8 @@ public:
         return true;
     }
 
-    void Add(const Run& run, const std::string& line) {
+    void Add(const Run& run, const std::string& line)
+    {
         if (!File) return;
         std::string row;
         for (const std::string* value : run.Values) row += *value + ",";
@@ -286,13 +298,15 @@ public:
         std::vector<int64_t> scores = List(line, "\"scores\":[");
         scores.resize(AISeriesRecorder::NetColumns, 0);
         for (int64_t score : scores) row += "," + std::to_string(score);
-        row += "," + std::to_string(Sum(Tally(line, "\"made\":{"))) + "," + std::to_string(Sum(Tally(line, "\"gone\":{")));
+        row += "," + std::to_string(Sum(Tally(line, "\"made\":{"))) + ","
+            + std::to_string(Sum(Tally(line, "\"gone\":{")));
         const size_t hash = line.find("\"hash\":\"");
         row += "," + (hash == std::string::npos ? std::string() : line.substr(hash + 8, 16)) + "\n";
         std::fputs(row.c_str(), File);
     }
 
-    bool Close(std::string& error) {
+    bool Close(std::string& error)
+    {
         if (!File) return true;
         const bool written = std::fflush(File) == 0 && fsync(fileno(File)) == 0 && !std::ferror(File);
         const int writeErrno = errno;
@@ -314,12 +328,14 @@ public:
 private:
     // The line's fields are found by their first appearance: counts, scores, made and gone come
     // before anything that could repeat their names (the bot, an inspected thing).
-    static int64_t Number(const std::string& line, const char* key) {
+    static int64_t Number(const std::string& line, const char* key)
+    {
         const size_t at = line.find(key);
         return at == std::string::npos ? 0 : std::strtoll(line.c_str() + at + std::strlen(key), nullptr, 10);
     }
 
-    static std::map<std::string, int64_t> Tally(const std::string& line, const char* key) {
+    static std::map<std::string, int64_t> Tally(const std::string& line, const char* key)
+    {
         std::map<std::string, int64_t> tally;
         size_t at = line.find(key);
         if (at == std::string::npos) return tally;
@@ -335,7 +351,8 @@ private:
         return tally;
     }
 
-    static std::vector<int64_t> List(const std::string& line, const char* key) {
+    static std::vector<int64_t> List(const std::string& line, const char* key)
+    {
         std::vector<int64_t> list;
         size_t at = line.find(key);
         if (at == std::string::npos) return list;
@@ -350,7 +367,8 @@ private:
         return list;
     }
 
-    static int64_t Sum(const std::map<std::string, int64_t>& tally) {
+    static int64_t Sum(const std::map<std::string, int64_t>& tally)
+    {
         int64_t sum = 0;
         for (const auto& [name, count] : tally) sum += count;
         return sum;
@@ -364,14 +382,14 @@ private:
 // --- the workers
 
 volatile sig_atomic_t Stopping = 0;
-int WakeWrite = -1;  ///< the signal handler's way to end the batch's wait at once
+int WakeWrite = -1; ///< the signal handler's way to end the batch's wait at once
 
-void OnStopSignal(int) {
+void OnStopSignal(int)
+{
     Stopping = 1;
     const int saved = errno;
     const char byte = 0;
-    if (write(WakeWrite, &byte, 1) < 0) {
-    }
+    if (write(WakeWrite, &byte, 1) < 0) {}
     errno = saved;
 }
 
@@ -386,7 +404,8 @@ struct Worker {
 
 // Starts the run as a new questrel-sim with its own options. Its output goes into two pipes; it
 // reads nothing, and the system kills it should the batch die without stopping it.
-bool Start(const std::vector<std::string>& args, Worker& worker, std::string& error) {
+bool Start(const std::vector<std::string>& args, Worker& worker, std::string& error)
+{
     std::vector<char*> argv;
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
@@ -415,8 +434,7 @@ bool Start(const std::vector<std::string>& args, Worker& worker, std::string& er
         std::signal(SIGPIPE, SIG_DFL);
         execv("/proc/self/exe", argv.data());
         const char* message = "questrel-sim: cannot start a run\n";
-        if (write(2, message, std::strlen(message)) < 0) {
-        }
+        if (write(2, message, std::strlen(message)) < 0) {}
         _exit(127);
     }
     const int forkErrno = errno;
@@ -435,7 +453,8 @@ bool Start(const std::vector<std::string>& args, Worker& worker, std::string& er
 }
 
 // Reads what is there; false once the pipe has closed.
-bool Drain(int& fd, std::string& into) {
+bool Drain(int& fd, std::string& into)
+{
     char buffer[65536];
     const ssize_t got = read(fd, buffer, sizeof buffer);
     if (got > 0) {
@@ -448,18 +467,19 @@ bool Drain(int& fd, std::string& into) {
     return false;
 }
 
-void StopWorkers(std::vector<Worker>& workers) {
+void StopWorkers(std::vector<Worker>& workers)
+{
     for (Worker& worker : workers) kill(worker.Pid, SIGKILL);
     for (Worker& worker : workers) {
-        while (waitpid(worker.Pid, nullptr, 0) < 0 && errno == EINTR) {
-        }
+        while (waitpid(worker.Pid, nullptr, 0) < 0 && errno == EINTR) {}
         if (worker.Out >= 0) close(worker.Out);
         if (worker.Err >= 0) close(worker.Err);
     }
     workers.clear();
 }
 
-int32_t Cores() {
+int32_t Cores()
+{
     cpu_set_t set;
     CPU_ZERO(&set);
     if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
@@ -474,7 +494,8 @@ public:
     Progress(uint64_t runs) : Runs(runs), Terminal(isatty(2) == 1), Begun(Clock::now()) {}
 
     // On a terminal the line is rewritten in place; into a file or pipe a line now and then.
-    void Show(uint64_t done, bool last = false) {
+    void Show(uint64_t done, bool last = false)
+    {
         const auto now = Clock::now();
         if (!last && now - Shown < (Terminal ? std::chrono::milliseconds(200) : std::chrono::seconds(10))) return;
         Shown = now;
@@ -483,21 +504,24 @@ public:
         if (last) {
             line += " in " + Duration(elapsed);
         } else if (done > 0) {
-            line += ", about " + Duration(elapsed / static_cast<double>(done) * static_cast<double>(Runs - done)) + " left";
+            line += ", about " + Duration(elapsed / static_cast<double>(done) * static_cast<double>(Runs - done))
+                + " left";
         }
         std::fprintf(stderr, Terminal ? "\r\033[K%s%s" : "%s%s", line.c_str(), Terminal && !last ? "" : "\n");
         std::fflush(stderr);
     }
 
     // A message of its own goes on a fresh line.
-    void Clear() {
+    void Clear()
+    {
         if (Terminal) std::fputs("\r\033[K", stderr);
     }
 
 private:
     using Clock = std::chrono::steady_clock;
 
-    static std::string Duration(double seconds) {
+    static std::string Duration(double seconds)
+    {
         char text[32];
         if (seconds < 10)
             std::snprintf(text, sizeof text, "%.1f s", seconds);
@@ -516,15 +540,16 @@ private:
     Clock::time_point Shown{};
 };
 
-}  // namespace
+} // namespace
 
 // --- the batch
 
-int RunBatch(const BatchRequest& request, SweepCheck check) {
+int RunBatch(const BatchRequest& request, SweepCheck check)
+{
     Plan plan;
     std::string error;
-    if (!MakePlan(request, check, plan, error) ||
-        (!request.SeriesDir.empty() && !MakeFolder(request.SeriesDir, error))) {
+    if (!MakePlan(request, check, plan, error)
+        || (!request.SeriesDir.empty() && !MakeFolder(request.SeriesDir, error))) {
         std::fprintf(stderr, "questrel-sim: %s\n", error.c_str());
         return 2;
     }
@@ -550,7 +575,7 @@ int RunBatch(const BatchRequest& request, SweepCheck check) {
 
     const uint64_t jobs = static_cast<uint64_t>(request.Jobs > 0 ? request.Jobs : Cores());
     std::vector<Worker> workers;
-    std::map<uint64_t, std::string> waiting;  // finished lines behind an unfinished run
+    std::map<uint64_t, std::string> waiting; // finished lines behind an unfinished run
     uint64_t started = 0, done = 0, printed = 0;
     bool failed = false;
     Progress progress(plan.Runs);
@@ -570,8 +595,7 @@ int RunBatch(const BatchRequest& request, SweepCheck check) {
     };
     const auto finish = [&](Worker& worker) {
         int status = 0;
-        while (waitpid(worker.Pid, &status, 0) < 0 && errno == EINTR) {
-        }
+        while (waitpid(worker.Pid, &status, 0) < 0 && errno == EINTR) {}
         const std::string& line = worker.OutText;
         const bool oneLine = !line.empty() && line.find('\n') == line.size() - 1;
         const bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && oneLine;
@@ -585,7 +609,8 @@ int RunBatch(const BatchRequest& request, SweepCheck check) {
             if (ok)
                 std::fprintf(stderr, " says: %s\n", said.c_str());
             else if (WIFSIGNALED(status))
-                std::fprintf(stderr, " was killed by signal %d%s%s\n", WTERMSIG(status), said.empty() ? "" : ": ", said.c_str());
+                std::fprintf(stderr, " was killed by signal %d%s%s\n", WTERMSIG(status), said.empty() ? "" : ": ",
+                             said.c_str());
             else
                 std::fprintf(stderr, " failed (exit %d)%s%s\n", WIFEXITED(status) ? WEXITSTATUS(status) : -1,
                              said.empty() ? "" : ": ", said.c_str());
@@ -611,7 +636,8 @@ int RunBatch(const BatchRequest& request, SweepCheck check) {
             for (size_t i = 0; i < plan.Sweeps.size(); ++i)
                 args.insert(args.end(), {"--" + plan.Sweeps[i].Name, *worker.Job.Values[i]});
             if (!request.SeriesDir.empty())
-                args.insert(args.end(), {"--series", request.SeriesDir + "/" + Label(plan, worker.Job, "", "_") + ".csv"});
+                args.insert(args.end(),
+                            {"--series", request.SeriesDir + "/" + Label(plan, worker.Job, "", "_") + ".csv"});
             if (!Start(args, worker, error)) {
                 progress.Clear();
                 std::fprintf(stderr, "questrel-sim: %s\n", error.c_str());

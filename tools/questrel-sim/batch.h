@@ -24,26 +24,26 @@
 #include <vector>
 
 struct BatchRequest {
-    std::string Seeds;  ///< "A-B" or "S1,S2,..." (ranges and single seeds may be mixed)
+    std::string Seeds; ///< "A-B" or "S1,S2,..." (ranges and single seeds may be mixed)
     bool SeedsGiven = false;
-    std::vector<std::string> Sweeps;  ///< each "NAME=V1,V2,..."
-    int32_t Jobs = 0;                 ///< 0: as many as the cores this process may use
+    std::vector<std::string> Sweeps; ///< each "NAME=V1,V2,..."
+    int32_t Jobs = 0;                ///< 0: as many as the cores this process may use
     std::string SeriesDir;
     std::string SummaryFile;
-    bool Yes = false;  ///< allows more than MaxRunsUnasked runs
+    bool Yes = false; ///< allows more than MaxRunsUnasked runs
     // Filled in by main from the command line.
-    std::vector<std::string> RunArgs;  ///< the single-run options, as given
-    std::string Program;               ///< argv[0], which every run is given as its own
-    uint64_t Seed = 0;                 ///< the one seed when --seeds is not given
-    bool Loaded = false;               ///< --load: the runs are given no seed at all
+    std::vector<std::string> RunArgs; ///< the single-run options, as given
+    std::string Program;              ///< argv[0], which every run is given as its own
+    uint64_t Seed = 0;                ///< the one seed when --seeds is not given
+    bool Loaded = false;              ///< --load: the runs are given no seed at all
 };
 
 constexpr uint64_t MaxRunsUnasked = 100000;
 
 /// Says whether NAME can be swept and VALUE is one of its values, giving the value back as
 /// the run's line writes it; otherwise false, with the reason.
-using SweepCheck = bool (*)(const std::string& name, const std::string& value, std::string& canonical,
-                            std::string& error);
+using SweepCheck
+    = bool (*)(const std::string& name, const std::string& value, std::string& canonical, std::string& error);
 
 /// Runs the batch and returns the process's exit status.
 int RunBatch(const BatchRequest& request, SweepCheck check);

@@ -1115,7 +1115,7 @@ bool SweepValue(const std::string& name, const std::string& value, std::string& 
     } else if (name == "seed") {
         error = "seeds are given with --seeds";
     } else if (!IsSetting(*row) && name != "ticks") {
-        error = "--" + name + " takes no number";
+        error = "--" + name + " cannot be swept";
     } else {
         Options scratch;
         uint64_t number = 0;
