@@ -672,12 +672,15 @@ void TLooking::NewWorld(uint64_t seed)
     Select(nullptr);
     w.UserControl->SetUserBot(nullptr);
     w.UserControl->SetBotControl(false);
-    // Everything leaves at once; a destructor that removes a further thing leaves it for the
-    // next round.
+    // Everything leaves at once and is freed here, in the frame's order (out of Present, then
+    // the mirrors, then freed). A thing merely out of Present still acts at the next tick, so
+    // one left unfreed would play one last tick in the new world. A destructor that removes a
+    // further thing leaves it for the next round.
     for (int round = 0; round < 8 && (things.Present->Count() > 0 || things.Departed->Count() > 0); ++round) {
         things.Present->RemoveAll();
         things.RemoveDeparted();
         w.Mirror().RemoveDeadMirrors(things);
+        things.PurgeDeparted();
     }
     things.ClearArrived();
     // The index keeps what it learnt of the old world's moves; a new one starts as a new

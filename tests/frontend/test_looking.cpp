@@ -81,6 +81,7 @@ private slots:
     void theInspectorFollowsABotsPlanThroughAGoal();
     void exportedSeriesEqualTheSimulatorsForTheSameSeed();
     void docksOpenOrClosedGiveTheSameWorld();
+    void aNewWorldForgetsTheOldOne();
 };
 
 void TestLooking::clicksSelectTheThingUnderTheCursor()
@@ -293,6 +294,38 @@ void TestLooking::docksOpenOrClosedGiveTheSameWorld()
     const uint64_t open = run(true);
     QVERIFY(closed != 0);
     QCOMPARE(open, closed);
+}
+
+void TestLooking::aNewWorldForgetsTheOldOne()
+{
+    // The same New World and the same run after it, once in a fresh window and once in a window
+    // that has run a full world for a while: nothing of the old world may reach the new one.
+    int32_t leftOver = 0;
+    const auto run = [&](int oldFrames) -> uint64_t {
+        auto w = StillWindow();
+        if (!w)
+            return 0;
+        TLooking* looking = LookingOf(*w);
+        if (oldFrames > 0) {
+            looking->NewWorld(31);
+            BuildFullWorld(*w->reality, 31);
+            for (int frame = 0; frame < oldFrames; ++frame)
+                w->FrameStep();
+        }
+        looking->NewWorld(77);
+        // The old things are gone at once, not left to play one more tick in the new world.
+        AIThingList& things = *w->environment->ThingList;
+        leftOver += things.Count() - things.Present->Count() + things.Departed->Count();
+        BuildFullWorld(*w->reality, 77);
+        for (int frame = 0; frame < 600; ++frame)
+            w->FrameStep();
+        return WorldHash();
+    };
+    const uint64_t fresh = run(0);
+    const uint64_t used = run(1500);
+    QVERIFY(fresh != 0);
+    QCOMPARE(leftOver, 0);
+    QCOMPARE(used, fresh);
 }
 
 int main(int argc, char* argv[])

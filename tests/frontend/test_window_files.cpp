@@ -156,6 +156,28 @@ private slots:
         QVERIFY2(line.contains("\"hash\":\"" + Hex(WorldHash()) + "\""), qPrintable(line));
     }
 
+    // Opening a world in a window that has long run another leaves nothing of the old one: the
+    // opened world runs on exactly as the simulator runs it from the same file.
+    void fileOpenedInAUsedWindowRunsAsTheSimulator()
+    {
+        const QString file = At("opened-late.qworld");
+        const QString sim = QCoreApplication::applicationDirPath() + "/questrel-sim";
+        QCOMPARE(QProcess::execute(sim, {"--full", "--seed", "5", "--ticks", "50", "--save", file}), 0);
+        auto window = ShowWindow();
+        QVERIFY(window);
+        window->StopTime();
+        BuildFullWorld(*window->reality, 31);
+        Steps(*window, 1500);
+        QString reason;
+        QVERIFY2(window->OpenWorldFile(file, reason), qPrintable(reason));
+        Steps(*window, 300);
+        QProcess run;
+        run.start(sim, {"--load", file, "--ticks", "300", "--mirror-draws"});
+        QVERIFY(run.waitForFinished(60000));
+        const QString line = QString::fromUtf8(run.readAllStandardOutput());
+        QVERIFY2(line.contains("\"hash\":\"" + Hex(WorldHash()) + "\""), qPrintable(line));
+    }
+
     void castleFromTheToolbarKeepsItsBricksAndColours()
     {
         const QString file = At("castle.qworld");
