@@ -429,7 +429,10 @@ void TfmEnvironment::RealityClockTimer()
 {
     // Every step owed since the last event, each a whole frame step: a repaint that held the
     // thread for longer than an interval costs the world no ticks.
+    QElapsedTimer busy;
+    busy.start();
     Pace->RunDue([this] { FrameStep(); });
+    StepsSincePaintNs += busy.nsecsElapsed();
     if (Pace->Behind() != ShownBehind)
         ShowPace();
 }
@@ -536,18 +539,21 @@ bool TfmEnvironment::event(QEvent* event)
 {
     // Every tick changes the tick display and the status bar, and every repaint of the window
     // puts all of it, the 3D view too, on the screen anew. The window repaints at most once per
-    // display frame and gives its repaints at most half of the thread's time, so a fast clock
-    // keeps ticking where pictures are dear (a software GL). What changed meanwhile waits for the
-    // next repaint; nothing is lost.
+    // display frame, and where pictures are dear (a software GL) it leaves the clock room: after
+    // a repaint it waits for what the frame steps took meanwhile and a quarter more, and for as
+    // long as the repaint took while the world cannot keep up. What changed meanwhile waits for
+    // the next repaint; nothing is lost.
     if (event->type() != QEvent::UpdateRequest)
         return QMainWindow::event(event);
-    const qint64 gapNs = std::max(FramePeriod * 1000000, 2 * PaintCostNs);
+    const qint64 roomNs = Pace->Behind() ? PaintCostNs : StepsSincePaintNs + StepsSincePaintNs / 4;
+    const qint64 gapNs = std::max(FramePeriod * 1000000, PaintCostNs + roomNs);
     if (SincePaint.isValid() && SincePaint.nsecsElapsed() < gapNs) {
         if (!PaintPacer->isActive())
             PaintPacer->start(static_cast<int>((gapNs - SincePaint.nsecsElapsed() + 999999) / 1000000));
         return true;
     }
     SincePaint.start();
+    StepsSincePaintNs = 0;
     const bool done = QMainWindow::event(event);
     PaintCostNs = SincePaint.nsecsElapsed();
     return done;

@@ -287,6 +287,7 @@ private:
     QTimer* PaintPacer = nullptr;  ///< asks again for a repaint that came too soon
     QElapsedTimer SincePaint;      ///< since the last repaint of the window began
     qint64 PaintCostNs = 0;        ///< what the last repaint cost the thread
+    qint64 StepsSincePaintNs = 0;  ///< what the clock's frame steps cost it since
     bool ShutDownDone = false;
     /// Which frame steps each event of RealityClock owes, so that the world keeps its pace.
     std::unique_ptr<TClockPace> Pace;
