@@ -12,6 +12,7 @@
 #include "frontend/fLooking.h"
 #include "frontend/fMirror.h"
 #include "frontend/fPhotograph.h"
+#include "frontend/fRecording.h"
 #include "frontend/fSteering.h"
 #include "frontend/fToolbar.h"
 #include "scene/Scene.h"
@@ -58,6 +59,7 @@ TfmEnvironment::TfmEnvironment(QWidget* parent, const TWindowStart& start) : QMa
     CreateHelpMenu();
     PlugPhotograph(*this);
     PlugLooking(*this);
+    PlugRecording(*this);
 }
 
 namespace {
@@ -390,6 +392,7 @@ void TfmEnvironment::FrameStep()
         ShowBotStatus();
     if (Notes.WatchUserBot(UserBot()))
         ShowNote();
+    emit FrameStepped();
 }
 
 void TfmEnvironment::ShowBotStatus()

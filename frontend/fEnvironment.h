@@ -239,6 +239,9 @@ public:
     void FocusView();
 
 signals:
+    /// Raised at the end of every frame step, once the camera has moved and the scene is ready
+    /// to be drawn.
+    void FrameStepped();
     /// Raised first in the shut-down, while every part of the window still lives. A unit that
     /// watches the whole application (an event filter) lets go here: the widgets taken apart
     /// after it send events of their own, and those must not reach a unit whose window is gone.

@@ -38,6 +38,15 @@ TPrompts TPrompts::Defaults()
         return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
                                                                                         : QString();
     };
+    p.SaveVideoName = [](QWidget* parent, const QString& start) {
+        QFileDialog dialog(parent, QStringLiteral("Record Video"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setNameFilters({QStringLiteral("Videos (*.mp4 *.webm)"), QStringLiteral("All files (*)")});
+        dialog.setDefaultSuffix(QStringLiteral("mp4"));
+        dialog.selectFile(start);
+        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
+                                                                                        : QString();
+    };
     p.OpenWorldName = [](QWidget* parent, const QString& start) {
         return QFileDialog::getOpenFileName(parent, QStringLiteral("Open World"), start,
                                             QStringLiteral("Questrel worlds (*.qworld);;All files (*)"));

@@ -123,6 +123,9 @@ void TVideoWriter::Abandon()
 bool TVideoWriter::Open(const std::string& path, int width, int height, int fps, std::string& error)
 {
     Abandon();
+    // The libraries' own chatter (encoder statistics, warnings) stays out of the program's
+    // output; every failure comes back here and is said once, by the caller.
+    av_log_set_level(AV_LOG_QUIET);
     Frames = 0;
     FramesPerSecond = fps;
     Path = path;

@@ -166,7 +166,7 @@ void TestDisplay::menusInOrder()
     QCOMPARE(MenuTexts(w.menuBar()->actions()), QStringList({"File", "&View", "&Clear", "Help"}));
     QCOMPARE(MenuTexts(w.File1->actions()), QStringList({"&Open World...", "&Save World...", "Open &Autosave",
                                                           "Save &Journal...", "&New World...", "E&xport Series...",
-                                                          "Exit"}));
+                                                          "&Record Video...", "Exit"}));
     QCOMPARE(MenuTexts(w.View1->actions()), QStringList({"&Fullscreen", "&Windowed", "Inspector", "Plots"}));
     QCOMPARE(MenuTexts(w.Help1->actions()), QStringList({"&About"}));
 }
