@@ -321,6 +321,7 @@ void TfmEnvironment::StartWorld(const TWindowStart& start)
     // The clock's seed, kept so that the run can be repeated from it.
     Seed = start.Seed ? *start.Seed : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     SeedRandom(Seed);
+    Journal.StartStartup(RandomState());
 
     CameraPosition = std::make_unique<AIPosition>(nullptr);
     CameraGoal = std::make_unique<AIPosition>(nullptr);
@@ -362,9 +363,12 @@ AIQuestrel* TfmEnvironment::UserBot() const
 
 void TfmEnvironment::FrameStep()
 {
+    CatchUpJournal();
+    Journal.BeforeFrame(reality->TickCount, *UserControl);
     if (DynamicWorldStep)
         DynamicWorldStep();
     reality->Tick();
+    Journal.AfterFrame(reality->TickCount);
     if (TickObserved)
         TickObserved();
     SceneMirror->RemoveDeadMirrors(*environment->ThingList);

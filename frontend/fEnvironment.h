@@ -12,6 +12,7 @@
 #include <QtWidgets/QMainWindow>
 
 #include "frontend/fStatus.h"
+#include "world/cAIJournal.h"
 
 #include <cstdint>
 #include <functional>
@@ -150,6 +151,24 @@ public:
     QAction* OpenWorld1 = nullptr;
     QAction* SaveWorld1 = nullptr;
     QAction* OpenAutosave1 = nullptr;
+    QAction* SaveJournal1 = nullptr;
+
+    // --- The journal of the running world (fJournal.cpp) -----------------------------------
+    /// Every input that changed the running world since it started or was replaced, with a
+    /// digest every 100 ticks. Kept always; recording is an append or a counter per tick.
+    AIJournalRecorder Journal;
+    /// A toolbar's action, recorded before it is done.
+    void RecordAction(AIJournalEntry entry);
+    /// A box or button that changes the mirror's draws or the frame step.
+    void RecordSetting(AIJournalKind kind, bool on);
+    /// The world was opened or made anew: the journal starts again from it, written as a world
+    /// file at the next input, so that whatever the window did to it meanwhile is in the start.
+    void RestartJournal() { JournalRestartPending = true; }
+    /// Told when the journal starts again from a world, to record the boxes as they stand.
+    std::function<void()> JournalRestarted;
+    /// Writes the journal through a temporary file; false with a reason naming the file.
+    bool SaveJournalFile(const QString& path, QString& reason);
+    void SaveJournal1Click();
     QAction* Exit1 = nullptr;
     QMenu* View1 = nullptr;
     QAction* Fullscreen1 = nullptr;
@@ -174,6 +193,9 @@ public:
     // --- World files (fWorldFile.cpp): the world's text and the window's side after it --------
     /// The world file last opened or saved (not an autosave), or empty.
     QString WorldFileName;
+    QString JournalFileName;
+    bool JournalRestartPending = false;
+    void CatchUpJournal();
     /// Writes the running world and the window's side, through a temporary renamed into place.
     /// Between ticks. False with the reason, which names the file.
     bool SaveWorldFile(const QString& path, QString& reason);

@@ -219,6 +219,9 @@ void TfmEnvironment::CreateMenus()
     OpenAutosave1 = File1->addAction("Open &Autosave", this, &TfmEnvironment::OpenAutosave1Click);
     OpenAutosave1->setObjectName("OpenAutosave1");
     File1->addSeparator();
+    SaveJournal1 = File1->addAction("Save &Journal...", this, &TfmEnvironment::SaveJournal1Click);
+    SaveJournal1->setObjectName("SaveJournal1");
+    File1->addSeparator();
     Exit1 = File1->addAction("Exit", this, &TfmEnvironment::Exit1Click);
     Exit1->setObjectName("Exit1");
 

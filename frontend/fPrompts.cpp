@@ -55,6 +55,10 @@ TPrompts TPrompts::Defaults()
         return QFileDialog::getSaveFileName(parent, QStringLiteral("Save World"), start,
                                             QStringLiteral("Questrel worlds (*.qworld)"));
     };
+    p.SaveJournalName = [](QWidget* parent, const QString& start) {
+        return QFileDialog::getSaveFileName(parent, QStringLiteral("Save Journal"), start,
+                                            QStringLiteral("Questrel journals (*.qjournal)"));
+    };
     p.AskText = [](QWidget* parent, const QString& label, QString& text) {
         bool ok = false;
         const QString answer = QInputDialog::getText(parent, QGuiApplication::applicationDisplayName(), label,

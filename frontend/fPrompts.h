@@ -27,6 +27,7 @@ struct TPrompts {
     /// it overwrites.
     std::function<QString(QWidget* parent, const QString& start)> OpenWorldName;
     std::function<QString(QWidget* parent, const QString& start)> SaveWorldName;
+    std::function<QString(QWidget* parent, const QString& start)> SaveJournalName;
     /// A save dialog for a video, .mp4 or .webm, that adds ".mp4" to a name without a suffix.
     std::function<QString(QWidget* parent, const QString& start)> SaveVideoName;
     /// A one-line question; false when cancelled, else text holds the answer (it starts as the

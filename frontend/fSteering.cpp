@@ -88,6 +88,8 @@ public:
         hooks.MirrorNewThings = [this] { return Window.Mirror().MirrorNewThings(*Window.environment->ThingList); };
         hooks.FocusView = [this] { Window.FocusView(); };
         hooks.ErrandDone = [this](TErrandKind kind, const AIErrand& errand) { Window.ShowErrand(kind, errand); };
+        hooks.Record = [this](const AIJournalEntry& entry) { Window.RecordAction(entry); };
+        hooks.RecordSetting = [this](AIJournalKind kind, bool on) { Window.RecordSetting(kind, on); };
         Toolbars = new TToolbars(hooks, &window);
         Toolbars->setObjectName(QStringLiteral("Toolbars"));
         PlaceToolbar(window.Panel6, Toolbars->UpperToolbar);
@@ -111,7 +113,11 @@ public:
         window.WorldRestarted = [this](TCrossover* target, AIQuestrel* bot) {
             Control.TakeFirstGlobalBot();
             Camera.Restart(target, bot);
+            Window.RestartJournal();
         };
+        // The journal's start holds the world; the boxes that shape what follows stand after it.
+        window.JournalRestarted = [this] { RecordBoxes(); };
+        RecordBoxes();
         window.PollKeyboard = [this] {
             TKeyboardTargets targets;
             targets.Camera = &Camera;
@@ -123,7 +129,10 @@ public:
         window.SaveSteering = [this](TWindowSide& side, AIWorldSide& world) { SaveSide(side, world); };
         window.RestoreSteering = [this](const TWindowSide& side, const AIWorldSide& world) { RestoreSide(side, world); };
         // An opened world brings its own links: the camera follows through the window's new one.
-        connect(&window, &TfmEnvironment::WorldReplaced, this, [this] { Camera.FollowLink = Window.FollowLink; });
+        connect(&window, &TfmEnvironment::WorldReplaced, this, [this] {
+            Camera.FollowLink = Window.FollowLink;
+            Window.RestartJournal();
+        });
 
         // Every mouse move over the view counts, with or without a button: the drag starts from
         // the last place seen.
@@ -160,6 +169,13 @@ protected:
     }
 
 private:
+    void RecordBoxes() {
+        const int32_t tick = Window.reality->TickCount;
+        Window.Journal.Setting(tick, AIJournalKind::Textured, Toolbars->Textured());
+        Window.Journal.Setting(tick, AIJournalKind::Football, Toolbars->cbFootball->isChecked());
+        Window.Journal.Setting(tick, AIJournalKind::Dynamic, Toolbars->DynamicWorld());
+    }
+
     // What a world file keeps of the steering.
     void SaveSide(TWindowSide& side, AIWorldSide& world) const {
         side.CameraMode = Camera.CameraMode;

@@ -101,8 +101,20 @@ QToolButton* TToolbars::AddButton(QToolBar* bar, const char* name, int image, co
     return button;
 }
 
+void TToolbars::Note(AIJournalKind kind, int32_t a, int32_t b)
+{
+    if (!Hooks.Record)
+        return;
+    AIJournalEntry entry;
+    entry.Kind = kind;
+    entry.A = a;
+    entry.B = b;
+    Hooks.Record(entry);
+}
+
 void TToolbars::PlaceKind(int kind)
 {
+    Note(AIJournalKind::Place, kind);
     Hooks.Reality->Environment->ThingList->CreateThing(kind);
 }
 
@@ -118,9 +130,16 @@ void TToolbars::CreateUpperToolbar()
 
     tbDynamicWorld = AddButton(bar, "tbDynamicWorld", 63, "Dynamic World", true, nullptr);
     tbDynamicWorld->setCheckable(true);
+    connect(tbDynamicWorld, &QToolButton::toggled, this, [this](bool on) {
+        if (Hooks.RecordSetting)
+            Hooks.RecordSetting(AIJournalKind::Dynamic, on);
+    });
     tbCube = AddButton(bar, "tbCube", 10, "Brick", true, [this] { PlaceKind(tkBrick); });
     tbStructure = AddButton(bar, "tbStructure", 26, "Structure", true,
-                            [this] { PlaceBrickHeap(*Hooks.Reality->Environment->ThingList); });
+                            [this] {
+                                Note(AIJournalKind::Heap);
+                                PlaceBrickHeap(*Hooks.Reality->Environment->ThingList);
+                            });
     tbNewBall = AddButton(bar, "tbNewBall", 74, "New Ball", true, [this] { NewBallClick(); });
     tbControlBot = AddButton(bar, "tbControlBot", 45, "New Control Bot", true, [this] { ControlBotClick(); });
     tbApple = AddButton(bar, "tbApple", 9, "Apple", true, [this] { PlaceKind(tkApple); });
@@ -175,6 +194,7 @@ void TToolbars::CreateUpperToolbar()
     // Connected after the start value is set: gravity keeps its own start until the first move.
     // The environment is looked up at each move: an opened world file brings its own.
     connect(tbGravity, &QSlider::valueChanged, this, [this](int position) {
+        Note(AIJournalKind::Gravity, position);
         SetGravityFromControl(*Hooks.Reality->Environment, position);
         Hooks.FocusView();
     });
@@ -235,12 +255,20 @@ void TToolbars::CreateLowerToolbar()
     cbTextured = new QCheckBox(QStringLiteral("Textured"), bar);
     cbTextured->setObjectName(QStringLiteral("cbTextured"));
     cbTextured->setChecked(true);
-    connect(cbTextured, &QCheckBox::toggled, this, [this] { Hooks.FocusView(); });
+    connect(cbTextured, &QCheckBox::toggled, this, [this](bool on) {
+        if (Hooks.RecordSetting)
+            Hooks.RecordSetting(AIJournalKind::Textured, on);
+        Hooks.FocusView();
+    });
     bar->addWidget(cbTextured);
 
     cbFootball = new QCheckBox(QStringLiteral("Football"), bar);
     cbFootball->setObjectName(QStringLiteral("cbFootball"));
     cbFootball->setChecked(false);
+    connect(cbFootball, &QCheckBox::toggled, this, [this](bool on) {
+        if (Hooks.RecordSetting)
+            Hooks.RecordSetting(AIJournalKind::Football, on);
+    });
     bar->addWidget(cbFootball);
 }
 
@@ -255,7 +283,10 @@ void TToolbars::CreateClearMenu()
                                              [this] { ClearEverythingClick(); });
     miClearEverything->setObjectName(QStringLiteral("Everything1"));
     miClearBoxes = ClearMenu->addAction(QStringLiteral("&Boxes"), this,
-                                        [this] { ClearBricks(*Hooks.Reality->Environment->ThingList); });
+                                        [this] {
+                                            Note(AIJournalKind::Clear, 0);
+                                            ClearBricks(*Hooks.Reality->Environment->ThingList);
+                                        });
     miClearBoxes->setObjectName(QStringLiteral("Boxes1"));
 }
 
@@ -280,6 +311,7 @@ void TToolbars::Errand(TErrandKind kind)
 {
     AIThingList& things = *Hooks.Reality->Environment->ThingList;
     const AIUserControl& control = *Hooks.Control;
+    Note(AIJournalKind::Errand, static_cast<int32_t>(kind));
     AIErrand errand;
     switch (kind) {
     case TErrandKind::FetchBall: errand = FetchBallErrand(things, control); break;
@@ -293,7 +325,18 @@ void TToolbars::Errand(TErrandKind kind)
 
 void TToolbars::NewBallClick()
 {
-    PlaceBall(*Hooks.Reality->Environment->ThingList, *Hooks.Camera->CameraFocus, cbFootball->isChecked());
+    const AIPosition& spot = *Hooks.Camera->CameraFocus;
+    if (Hooks.Record) {
+        AIJournalEntry entry;
+        entry.Kind = AIJournalKind::Ball;
+        entry.X = spot.X;
+        entry.Y = spot.Y;
+        entry.H = spot.H;
+        entry.Direction = spot.Direction;
+        entry.A = cbFootball->isChecked();
+        Hooks.Record(entry);
+    }
+    PlaceBall(*Hooks.Reality->Environment->ThingList, spot, cbFootball->isChecked());
 }
 
 void TToolbars::ControlBotClick()
@@ -303,6 +346,7 @@ void TToolbars::ControlBotClick()
         Prompts().Message(Window, QStringLiteral("You already have a bot."));
         return;
     }
+    Note(AIJournalKind::ControlBot);
     AIQuestrel* bot = TakeControlBot(*Hooks.Reality->Environment->ThingList, control);
     // The follow link names the bot made at start-up. Once that bot has gone, the link would make
     // every follow step drop its target and take the keyboard from the new bot; it follows the
@@ -314,17 +358,20 @@ void TToolbars::ControlBotClick()
 
 void TToolbars::CastleClick()
 {
+    Note(AIJournalKind::Castle, udCastleHeight->Position(), udCastleSize->Position());
     RebuildCastle(*Hooks.Reality, *Hooks.Control, udCastleHeight->Position(), udCastleSize->Position(),
                   Hooks.FrameStep);
 }
 
 void TToolbars::StructureClick()
 {
+    Note(AIJournalKind::Structure, udCastleHeight->Position(), udCastleSize->Position());
     RebuildStructure(*Hooks.Reality, udCastleHeight->Position(), udCastleSize->Position(), Hooks.FrameStep);
 }
 
 void TToolbars::ClearEverythingClick()
 {
+    Note(AIJournalKind::Clear, 1);
     AIQuestrel* bot = ClearEverything(*Hooks.Reality, *Hooks.Control, Hooks.FrameStep);
     TCrossover* target = Hooks.MirrorNewThings ? Hooks.MirrorNewThings() : nullptr;
     Hooks.Camera->Restart(target, bot);

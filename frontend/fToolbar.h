@@ -11,6 +11,7 @@
 
 #include "frontend/fIcons.h"
 #include "frontend/fStatus.h"
+#include "world/cAIJournal.h"
 
 #include <functional>
 #include <vector>
@@ -70,6 +71,10 @@ struct TToolbarHooks {
     std::function<void()> FocusView;
     /// Told what became of every errand asked for; may be empty.
     std::function<void(TErrandKind, const AIErrand&)> ErrandDone;
+    /// Told every action that changes the world before it is done, and every box or button
+    /// that changes the mirror's draws or the frame step; may be empty.
+    std::function<void(const AIJournalEntry&)> Record;
+    std::function<void(AIJournalKind, bool)> RecordSetting;
 };
 
 /// The two toolbars and the Clear menu. The widgets are children of the window given; the
@@ -160,6 +165,8 @@ private:
     void CreateLowerToolbar();
     void CreateClearMenu();
     void PlaceKind(int kind);
+    /// Tells the journal of an action about to be done.
+    void Note(AIJournalKind kind, int32_t a = 0, int32_t b = 0);
     void Errand(TErrandKind kind);
 
     void NewBallClick();

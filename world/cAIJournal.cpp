@@ -31,6 +31,7 @@ const NamedKind KindNames[] = {
     {AIJournalKind::Castle, "castle"},       {AIJournalKind::Structure, "structure"},
     {AIJournalKind::ControlBot, "controlbot"}, {AIJournalKind::Errand, "errand"},
     {AIJournalKind::Gravity, "gravity"},     {AIJournalKind::Clear, "clear"},
+    {AIJournalKind::World, "world"},
 };
 
 const char* const ErrandNames[] = {"fetch", "kickreturn", "fetchbird", "fetchapple"};
@@ -113,6 +114,14 @@ std::string JournalText(const AIJournal& journal) {
             case AIJournalKind::Structure: text += " " + std::to_string(e.A) + " " + std::to_string(e.B); break;
             case AIJournalKind::Errand: text += std::string(" ") + ErrandNames[e.A]; break;
             case AIJournalKind::Clear: text += std::string(" ") + ClearNames[e.A]; break;
+            case AIJournalKind::World: {
+                std::string world = e.Text;
+                if (!world.empty() && world.back() != '\n') world += '\n';
+                size_t lines = 0;
+                for (char c : world) lines += c == '\n';
+                text += " " + std::to_string(lines) + "\n" + world;
+                continue;
+            }
             case AIJournalKind::Heap:
             case AIJournalKind::ControlBot: break;
         }
@@ -285,6 +294,11 @@ bool ReadValues(AIJournalEntry& e, const std::vector<std::string_view>& f, std::
             e.A = i;
             return true;
         }
+        case AIJournalKind::World:
+            if (!want(1)) return false;
+            if (!Integer(f[2], 1, 100000000, a)) return why = "bad line count of the world", false;
+            e.Count = static_cast<int32_t>(a);
+            return true;
         case AIJournalKind::Heap:
         case AIJournalKind::ControlBot: return want(0);
     }
@@ -330,7 +344,7 @@ bool ReadJournal(std::string_view text, AIJournal& journal, std::string& reason)
         return fail("expected 'start startup STATE' or 'start world N'");
     }
 
-    bool first = true;
+    bool first = read.StartFromWorld;
     int64_t now = 0;
     while (true) {
         if (!lines.Next(line)) return short_("the journal ends without its 'end' line");
@@ -340,8 +354,8 @@ bool ReadJournal(std::string_view text, AIJournal& journal, std::string& reason)
         AIJournalEntry e;
         int64_t tick = 0;
         if (!Integer(f[0], 0, INT32_MAX, tick)) return fail("bad tick '" + std::string(f[0].substr(0, 20)) + "'");
-        // A world start begins at the world's own tick.
-        if (first && read.StartFromWorld) now = tick;
+        // A world start begins at the world's own tick, and so does a world that replaced it.
+        if (first || f[1] == "world") now = tick;
         first = false;
         if (tick != now)
             return fail("an entry at tick " + std::to_string(tick) + " where the journal is at tick " +
@@ -356,6 +370,14 @@ bool ReadJournal(std::string_view text, AIJournal& journal, std::string& reason)
         if (!known) return fail("unknown entry '" + std::string(f[1].substr(0, 40)) + "'");
         std::string why;
         if (!ReadValues(e, f, why)) return fail(why);
+        if (e.Kind == AIJournalKind::World) {
+            const size_t from = lines.Offset();
+            for (int32_t i = 0; i < e.Count; ++i)
+                if (!lines.Next(line)) return short_("the journal ends inside a world");
+            e.Text.assign(text.substr(from, lines.Offset() - from));
+            e.Count = 1;
+            first = true;
+        }
         if (e.Kind == AIJournalKind::Frames) now += e.Count;
         if (e.Kind == AIJournalKind::Frame) now += 1;
         if (now > INT32_MAX) return fail("too many ticks");
@@ -380,6 +402,15 @@ void AIJournalRecorder::StartWorld(std::string worldText) {
     Journal = AIJournal();
     Journal.StartFromWorld = true;
     Journal.StartWorld = std::move(worldText);
+    HaveControl = false;
+}
+
+void AIJournalRecorder::ReplacedWorld(std::string worldText, int32_t tick) {
+    AIJournalEntry e;
+    e.Tick = tick;
+    e.Kind = AIJournalKind::World;
+    e.Text = std::move(worldText);
+    Journal.Entries.push_back(std::move(e));
     HaveControl = false;
 }
 
@@ -494,6 +525,17 @@ void MakeMirrorDraws(const AIThingList& list, bool textured) {
 AIJournalPlayer::AIJournalPlayer() = default;
 AIJournalPlayer::~AIJournalPlayer() = default;
 
+void AIJournalPlayer::Adopt(AIWorldRead& read) {
+    // The handles' links live in the environment that goes.
+    UserControl.reset();
+    ReplaceWorld(*Reality, read);
+    UserControl = std::make_unique<AIUserControl>(*Reality->Environment);
+    UserControl->SetUserBot(read.Side.UserBot);
+    UserControl->SetBotControl(read.Side.BotControl);
+    if (read.Side.GlobalBot) UserControl->SetGlobalBot(read.Side.GlobalBot);
+    Dynamic = read.Side.Dynamic;
+}
+
 void AIJournalPlayer::HeadlessFrame() {
     if (Dynamic) RunDynamicWorld(*Reality);
     Reality->Tick();
@@ -531,13 +573,7 @@ bool AIJournalPlayer::Begin(const AIJournal& journal, AIReality& reality, std::s
                      " but its entries start at tick " + std::to_string(first);
             return false;
         }
-        UserControl.reset();
-        ReplaceWorld(reality, read);
-        UserControl = std::make_unique<AIUserControl>(*reality.Environment);
-        UserControl->SetUserBot(read.Side.UserBot);
-        UserControl->SetBotControl(read.Side.BotControl);
-        if (read.Side.GlobalBot) UserControl->SetGlobalBot(read.Side.GlobalBot);
-        Dynamic = read.Side.Dynamic;
+        Adopt(read);
         return true;
     }
     // The window's start-up world: the user's bot, mirrored at once (a bot makes no draws), then
@@ -643,6 +679,18 @@ void AIJournalPlayer::Apply(const AIJournalEntry& e) {
             }
             break;
         case AIJournalKind::Gravity: SetGravityFromControl(*Reality->Environment, e.A); break;
+        case AIJournalKind::World: {
+            AIWorldRead read;
+            std::string reason;
+            // A world that does not read stops the play where it stands, as a wrong digest does.
+            if (!ReadWorld(e.Text, read, reason)) {
+                FirstMismatch = e.Tick;
+                break;
+            }
+            Adopt(read);
+            if (SettingChanged) SettingChanged(AIJournalKind::Dynamic, Dynamic);
+            break;
+        }
         case AIJournalKind::Clear:
             if (e.A == 0) {
                 ClearBricks(things);

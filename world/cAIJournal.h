@@ -27,6 +27,8 @@
 //   T errand fetch|kickreturn|fetchbird|fetchapple
 //   T gravity P             the gravity bar at P (0 .. 100)
 //   T clear bricks|everything
+//   T world N               the world replaced by the world file of the N lines that follow,
+//                           whose tick is T (it may be any: an older world, or one made anew)
 // Actions that step the world themselves (castle, structure, clear everything) are followed by
 // the frame entries of the steps they ran. Ticks never go back, and each entry's tick is the
 // tick the entries before it have reached.
@@ -44,6 +46,7 @@
 class AIReality;
 class AIThingList;
 class AIUserControl;
+class AIWorldRead;
 
 /// The version a journal of this program starts with; older and newer numbers are refused.
 constexpr int32_t JournalVersion = 1;
@@ -65,6 +68,7 @@ enum class AIJournalKind {
     Errand,
     Gravity,
     Clear,
+    World,  ///< the world replaced by Text, a world file (opened, or made anew)
 };
 
 enum class AIJournalErrand { Fetch, KickReturn, FetchBird, FetchApple };
@@ -78,6 +82,7 @@ struct AIJournalEntry {
     int32_t A = 0, B = 0;       ///< flags, kind, levels and size, errand, gravity, what is cleared
     float X = 0, Y = 0, H = 0;  ///< Ball: the spot
     float Direction = 0;
+    std::string Text;  ///< World: the world file
 };
 
 struct AIJournal {
@@ -109,6 +114,8 @@ public:
     /// start-up world is built), or from a world file's text.
     void StartStartup(uint64_t randomState);
     void StartWorld(std::string worldText);
+    /// The running world was replaced (a world opened or made anew): its text, as it is now.
+    void ReplacedWorld(std::string worldText, int32_t tick);
 
     /// Before a frame step: the control state when it changed, then the bot's words.
     void BeforeFrame(int32_t tick, const AIUserControl& control);
@@ -177,6 +184,7 @@ private:
     void RunFrame();
     void CheckHashes();
     void Apply(const AIJournalEntry& entry);
+    void Adopt(AIWorldRead& read);
     const AIJournal* Played = nullptr;
     AIReality* Reality = nullptr;
     std::unique_ptr<AIUserControl> UserControl;

@@ -165,7 +165,8 @@ void TestDisplay::menusInOrder()
     TfmEnvironment w;
     QCOMPARE(MenuTexts(w.menuBar()->actions()), QStringList({"File", "&View", "&Clear", "Help"}));
     QCOMPARE(MenuTexts(w.File1->actions()), QStringList({"&Open World...", "&Save World...", "Open &Autosave",
-                                                          "&New World...", "E&xport Series...", "&Record Video...", "Exit"}));
+                                                          "Save &Journal...", "&New World...", "E&xport Series...",
+                                                          "&Record Video...", "Exit"}));
     QCOMPARE(MenuTexts(w.View1->actions()), QStringList({"&Fullscreen", "&Windowed", "Inspector", "Plots"}));
     QCOMPARE(MenuTexts(w.Help1->actions()), QStringList({"&About"}));
 }

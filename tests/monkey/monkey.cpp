@@ -17,6 +17,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
@@ -415,6 +416,7 @@ struct TArguments {
     uint64_t Seed = 1;
     QString Assets;
     int HangSeconds = 60;
+    QString Journal;  ///< where the run's journal goes, or nowhere
 };
 
 bool ParseArguments(const QStringList& args, TArguments& out) {
@@ -426,6 +428,7 @@ bool ParseArguments(const QStringList& args, TArguments& out) {
         else if (a == QLatin1String("--seed")) out.Seed = args[++i].toULongLong(&ok);
         else if (a == QLatin1String("--assets")) out.Assets = args[++i];
         else if (a == QLatin1String("--hang-seconds")) out.HangSeconds = args[++i].toInt(&ok);
+        else if (a == QLatin1String("--journal")) out.Journal = QFileInfo(args[++i]).absoluteFilePath();
         else return false;
         if (!ok) return false;
     }
@@ -441,7 +444,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("Questrel");
     TArguments args;
     if (!ParseArguments(QApplication::arguments(), args)) {
-        std::fprintf(stderr, "usage: questrel_monkey --actions N --seed S --assets DIR [--hang-seconds T]\n");
+        std::fprintf(stderr, "usage: questrel_monkey --actions N --seed S --assets DIR [--hang-seconds T] [--journal FILE]\n");
         return 2;
     }
 
@@ -513,6 +516,10 @@ int main(int argc, char** argv) {
         for (const auto& [kind, count] : monkey.Counts) tally += " " + std::to_string(count) + " x " + kind + " (" + std::to_string(monkey.Milliseconds[kind]) + " ms),";
         std::printf("monkey: %d actions (seed %llu):%s %d boxes answered, %d ticks\n", args.Actions,
                     static_cast<unsigned long long>(args.Seed), tally.c_str(), monkey.Answered, ticks);
+        if (!args.Journal.isEmpty()) {
+            QString reason;
+            if (!window.SaveJournalFile(args.Journal, reason)) return Fail("the journal: " + reason.toStdString());
+        }
         // The way a person leaves: the EXIT button.
         window.btnExit->click();
         if (!WaitFor([&] { return !window.isVisible(); }, 5000)) return Fail("EXIT does not close the window");
