@@ -5,6 +5,7 @@
 #include "scene/OffscreenRenderer.h"
 #include "scene/SceneViewer.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
@@ -13,6 +14,8 @@
 #include <QtGui/QImage>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <string>
 
@@ -30,15 +33,27 @@ int Fail(const std::string& message)
     return 1;
 }
 
-/// Writes the picture whole or not at all.
+/// Writes the picture whole or not at all. It is encoded in memory first, so that a failing
+/// write (a full disk) is the file's to report, with its reason.
 bool WritePng(const TImage& image, const QString& path, std::string& error)
 {
     const QImage picture(image.Rgb.data(), image.Width, image.Height, image.Width * 3, QImage::Format_RGB888);
-    QSaveFile file(path);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
     // A light compression: the PNGs are a step on the way to something else more often than not.
-    if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG", 80) || !file.commit()) {
-        error = "cannot write the picture " + path.toStdString() + ": "
-            + (file.errorString().isEmpty() ? std::string("the picture could not be encoded") : file.errorString().toStdString());
+    if (!picture.save(&buffer, "PNG", 80)) {
+        error = "cannot write the picture " + path.toStdString() + ": it could not be encoded";
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        // A write that fails only as the buffer goes out leaves Qt without a reason of its own.
+        const int cause = errno;
+        const std::string reason = file.error() == QFileDevice::UnspecifiedError || file.errorString() == "Unknown error"
+            ? std::string(std::strerror(cause))
+            : file.errorString().toStdString();
+        error = "cannot write the picture " + path.toStdString() + ": " + reason;
         return false;
     }
     return true;
