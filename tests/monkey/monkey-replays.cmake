@@ -1,14 +1,6 @@
-# The monkey's run at the real window, kept as a journal, replays headless with every digest it
-# recorded matching, up to the first world the monkey opened or made anew: past such a world the
-# window's digests part from the replay's, which is still to be found.
-file(REMOVE ${JOURNAL})
-execute_process(COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x800x24" ${MONKEY} --actions 2000 --seed 1 --assets ${ASSETS}
-                        --journal ${JOURNAL}
-                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-message("${out}${err}")
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "the monkey failed (${rc})")
-endif()
+# The monkey's journal replays headless with every digest it recorded matching, up to the first
+# world the monkey opened or made anew: past such a world the window's digests part from the
+# replay's, which is still to be found.
 file(READ ${JOURNAL} journal)
 string(REGEX REPLACE "\n[0-9]+ world [0-9]+\n.*" "\nend\n" journal "${journal}")
 file(WRITE ${JOURNAL}.before-worlds "${journal}")
