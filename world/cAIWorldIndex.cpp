@@ -398,6 +398,17 @@ void AIWorldIndex::Resync() {
         if (!r.Position->WatchDirty && SnapDiffers(static_cast<int32_t>(i))) Touched(*r.Position);
     }
     Flush();
+    if (++ServedTicks % ReleaseEvery == 0) ReleaseEmptyCells();
+}
+
+// Things wander over more and more cells as a run goes on; each cell's list keeps the room it
+// once needed. Now and then the empty ones give it back, so the index holds room for what is
+// filed now, not for every cell ever visited. No answer changes: an empty list stays empty.
+void AIWorldIndex::ReleaseEmptyCells() {
+    for (auto& c : PresentCells)
+        if (c.empty() && c.capacity() > 0) std::vector<int32_t>().swap(c);
+    for (auto& c : SolidCells)
+        if (c.empty() && c.capacity() > 0) std::vector<Entry>().swap(c);
 }
 
 // A filed thing costs about as much to keep filed each tick, refiling it when it moves, as a scan
@@ -441,8 +452,10 @@ void AIWorldIndex::GiveUp() {
     std::fill(SolidBits.begin(), SolidBits.end(), 0);
     std::fill(SolidsAround.begin(), SolidsAround.end(), 0);
     for (auto& k : Kinds) k.clear();
-    for (auto& c : PresentCells) c.clear();
-    for (auto& c : SolidCells) c.clear();
+    // Cleared cells give their room back: a world that sleeps and wakes would otherwise keep the
+    // room of every cell it ever filed.
+    for (auto& c : PresentCells) std::vector<int32_t>().swap(c);
+    for (auto& c : SolidCells) std::vector<Entry>().swap(c);
     Outliers.clear();
     BigSolids.clear();
     Neighbourhoods.clear();

@@ -142,6 +142,10 @@ private:
     void Listen(bool on);
     static constexpr uint64_t SampleEvery = 8;
     uint64_t Ticks = 0;
+    /// Served ticks between two returns of the empty cells' room.
+    static constexpr uint64_t ReleaseEvery = 4096;
+    uint64_t ServedTicks = 0;
+    void ReleaseEmptyCells();
     int32_t RecordOf(AIThing* thing);
     void Release(int32_t rec);
     /// Files afresh the things told of a move: every one, or only the solids (all but one).
