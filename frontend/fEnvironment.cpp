@@ -357,12 +357,14 @@ void TfmEnvironment::FrameStep()
     Journal.BeforeFrame(reality->TickCount, *UserControl);
     if (DynamicWorldStep) DynamicWorldStep();
     reality->Tick();
-    Journal.AfterFrame(reality->TickCount);
     if (TickObserved) TickObserved();
     SceneMirror->RemoveDeadMirrors(*environment->ThingList);
     // The world's half of its frame's end, split around the mirror: the departed are freed
     // once their mirrors are gone, Arrived is emptied by the mirroring that reads it.
     environment->ThingList->PurgeDeparted();
+    // The digest counts the things still in the list, so it is taken once the departed are
+    // freed, where a replay without a window takes it too.
+    Journal.AfterFrame(reality->TickCount);
     SceneMirror->MirrorNewThings(*environment->ThingList);
     SceneMirror->UpdateMirrors();
     if (MirrorsUpdated) MirrorsUpdated();
