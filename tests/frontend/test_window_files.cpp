@@ -1,6 +1,7 @@
 // World files in the real window: saved, the window closed, opened in a new one and run on, a
 // world goes as a headless load of the same file does; a castle keeps its bricks and colours; a
-// bad file leaves the running world and names itself; autosaves keep the newest three.
+// bad file leaves the running world and names itself; autosaves keep the newest three; the
+// window's journal replays headless through a tick where things left the world.
 
 #include "ShownWindow.h"
 #include "frontend/fEnvironment.h"
@@ -133,6 +134,28 @@ private slots:
         QVERIFY(sim.waitForFinished(60000));
         const QString line = QString::fromUtf8(sim.readAllStandardOutput());
         QVERIFY2(line.contains("\"hash\":\"" + inWindow + "\""), qPrintable(line + " vs " + inWindow));
+    }
+
+    // The digest at a tick where things left the world: the window takes it as the replay does,
+    // once the departed are freed.
+    void journalReplaysThroughATickWhereThingsLeave()
+    {
+        auto window = ShowWindow();
+        QVERIFY(window);
+        window->StopTime();
+        Steps(*window, 99 - window->reality->TickCount);
+        QCOMPARE(window->reality->TickCount, 99);
+        // Clearing runs a frame over the removed things, to tick 100 and its digest.
+        ToolbarsOf(*window).miClearEverything->trigger();
+        Steps(*window, 5);
+        const QString file = At("leaving.qjournal");
+        QString reason;
+        QVERIFY2(window->SaveJournalFile(file, reason), qPrintable(reason));
+        QProcess sim;
+        sim.start(QCoreApplication::applicationDirPath() + "/questrel-sim", {"--replay", file});
+        QVERIFY(sim.waitForFinished(60000));
+        const QString line = QString::fromUtf8(sim.readAllStandardOutput() + sim.readAllStandardError());
+        QVERIFY2(line.contains("\"replay\":{\"checks\":1,\"first_mismatch\":null}"), qPrintable(line));
     }
 
     // A file written headless has no window's part: its things are mirrored plainly, still
