@@ -54,16 +54,15 @@ struct TFullWorld {
         SeedRandom(1);
         AIThingList& things = *Reality->Environment->ThingList;
         // Bots first: they make the squads and the nets. Bricks alternate textured and coloured.
-        const ThingKind order[] = {tkQuestrelBot, tkBall, tkApple, tkBird, tkAppleTree, tkBrick, tkExplosion,
-                                   tkBomb, tkCrab, tkHawk, tkGrazer, tkTrex, tkWeapon};
+        const ThingKind order[] = {tkQuestrelBot, tkBall, tkApple, tkBird,   tkAppleTree, tkBrick, tkExplosion,
+                                   tkBomb,        tkCrab, tkHawk,  tkGrazer, tkTrex,      tkWeapon};
         for (ThingKind kind : order) {
             int made = 0;
             while (AIThing* t = things.CreateThing(kind)) {
                 // Spread the things over the field so the picture is a fair one.
                 t->Position->SetLocation(static_cast<float>(Random(200) - 100), static_cast<float>(Random(200) - 100),
                                          kind == tkBird || kind == tkHawk ? 8.0f : t->Position->H);
-                if (kind == tkBrick)
-                    Mirror->Textured = (++made % 2) == 0;
+                if (kind == tkBrick) Mirror->Textured = (++made % 2) == 0;
             }
         }
         Mirror->MirrorNewThings(things);
@@ -95,10 +94,7 @@ struct TFullWorld {
         return triangles;
     }
 
-    void PointModels()
-    {
-        Mirror->Models = &Assets->Templates;
-    }
+    void PointModels() { Mirror->Models = &Assets->Templates; }
 };
 
 TFullWorld* World = nullptr;
@@ -158,13 +154,12 @@ int main(int argc, char** argv)
     // --size WxH: the picture's size, taken out before the benchmark library reads the rest.
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], "--size") == 0) {
-            if (std::sscanf(argv[i + 1], "%dx%d", &Width, &Height) != 2 || Width < 1 || Height < 1 || Width > 16384 ||
-                Height > 16384) {
+            if (std::sscanf(argv[i + 1], "%dx%d", &Width, &Height) != 2 || Width < 1 || Height < 1 || Width > 16384
+                || Height > 16384) {
                 std::fprintf(stderr, "questrel_render_bench: --size wants WxH, each 1 to 16384, not %s\n", argv[i + 1]);
                 return 2;
             }
-            for (int j = i; j + 2 <= argc; ++j)
-                argv[j] = argv[j + 2];
+            for (int j = i; j + 2 <= argc; ++j) argv[j] = argv[j + 2];
             argc -= 2;
             break;
         }

@@ -32,12 +32,14 @@ constexpr int Repetitions = 5;
 
 size_t HeapInUse() { return mallinfo2().uordblks; }
 
-void Frame(AIReality& reality) {
+void Frame(AIReality& reality)
+{
     reality.Tick();
     reality.Environment->ThingList->EndFrame();
 }
 
-void FullWorldTick(benchmark::State& state) {
+void FullWorldTick(benchmark::State& state)
+{
     const bool linear = state.range(0) != 0;
     const size_t before = HeapInUse();
     auto reality = std::make_unique<AIReality>();
@@ -57,7 +59,8 @@ void FullWorldTick(benchmark::State& state) {
 // The full world thinned to one thing in `one_in` of each kind (the first of each kind stays):
 // one in 4 is the quarter-size world, of about 240 things; one in 32 has about 35, and one in
 // 1000 one thing of each kind.
-void ThinnedWorldTick(benchmark::State& state) {
+void ThinnedWorldTick(benchmark::State& state)
+{
     const int64_t oneIn = state.range(0);
     const bool linear = state.range(1) != 0;
     auto reality = std::make_unique<AIReality>();
@@ -81,7 +84,8 @@ void ThinnedWorldTick(benchmark::State& state) {
     state.SetLabel(linear ? "linear" : "indexed");
 }
 
-void DynamicWorldTick(benchmark::State& state) {
+void DynamicWorldTick(benchmark::State& state)
+{
     const bool linear = state.range(0) != 0;
     auto reality = std::make_unique<AIReality>();
     reality->SetLinearScans(linear);
@@ -106,7 +110,8 @@ void DynamicWorldTick(benchmark::State& state) {
 
 // 16 stacks of 16 bricks, each brick dropped a little above the one below; the timed step is
 // every free thing's motion step, as the tick runs it after the behaviour pass.
-void MotionStepBrickStacks(benchmark::State& state) {
+void MotionStepBrickStacks(benchmark::State& state)
+{
     const bool linear = state.range(0) != 0;
     auto reality = std::make_unique<AIReality>();
     reality->SetLinearScans(linear);
@@ -116,7 +121,8 @@ void MotionStepBrickStacks(benchmark::State& state) {
         for (int level = 0; level < 16; ++level) {
             AIThing* brick = things.CreateThing(tkBrick);
             if (!brick) break;
-            brick->Position->SetLocation(-60 + 8.0f * static_cast<float>(stack % 4) + 30 * static_cast<float>(stack / 4),
+            brick->Position->SetLocation(-60 + 8.0f * static_cast<float>(stack % 4)
+                                             + 30 * static_cast<float>(stack / 4),
                                          -40 + 9.0f * static_cast<float>(stack / 4), 2.05f * static_cast<float>(level));
             brick->Position->Velocity->Clear();
         }
@@ -168,7 +174,8 @@ BENCHMARK(MotionStepBrickStacks)
 // Keeps the medians so that the summary can set the two ways side by side.
 class MedianReporter : public benchmark::ConsoleReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override {
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
         for (const Run& run : runs)
             if (run.aggregate_name == "median") {
                 Medians[run.benchmark_name()] = run.GetAdjustedRealTime();
@@ -177,11 +184,12 @@ public:
             }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> Medians;  // microseconds
+    std::map<std::string, double> Medians; // microseconds
     std::map<std::string, double> WorldMB;
 };
 
-void Summary(const MedianReporter& r) {
+void Summary(const MedianReporter& r)
+{
     auto find = [&r](const std::string& prefix) {
         for (const auto& [name, value] : r.Medians)
             if (name.rfind(prefix, 0) == 0) return value;
@@ -199,9 +207,10 @@ void Summary(const MedianReporter& r) {
             std::printf("  full world held by the world library: %.2f MB\n", mb);
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     MedianReporter reporter;

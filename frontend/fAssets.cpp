@@ -53,18 +53,15 @@ std::vector<std::string> AssetSearchPath(const std::string& programDir, const ch
     std::vector<std::string> roots{""};
     const auto add = [&roots](const std::filesystem::path& folder) {
         const std::string normal = folder.lexically_normal().string();
-        if (std::find(roots.begin(), roots.end(), normal) == roots.end())
-            roots.push_back(normal);
+        if (std::find(roots.begin(), roots.end(), normal) == roots.end()) roots.push_back(normal);
     };
-    if (!programDir.empty())
-        add(std::filesystem::path(programDir) / QUESTREL_DATA_FROM_PROGRAM);
+    if (!programDir.empty()) add(std::filesystem::path(programDir) / QUESTREL_DATA_FROM_PROGRAM);
     const std::string dirs = dataDirs && *dataDirs ? dataDirs : "/usr/local/share:/usr/share";
     std::size_t start = 0;
     while (start <= dirs.size()) {
         const std::size_t colon = std::min(dirs.find(':', start), dirs.size());
         const std::filesystem::path entry(dirs.substr(start, colon - start));
-        if (entry.is_absolute())
-            add(entry / "questrel");
+        if (entry.is_absolute()) add(entry / "questrel");
         start = colon + 1;
     }
     return roots;
@@ -106,8 +103,7 @@ TAssets::TAssets() : TAssets(DefaultAssetSearchPath()) {}
 TAssets::TAssets(std::string root) : TAssets(std::vector<std::string>{std::move(root)}) {}
 
 TAssets::TAssets(std::vector<std::string> roots)
-    : Roots(std::move(roots))
-    , SoundManager(std::make_unique<TSoundManager>())
+    : Roots(std::move(roots)), SoundManager(std::make_unique<TSoundManager>())
 {
     if (ShowLookups) {
         std::string list;
@@ -129,8 +125,7 @@ TAssets::~TAssets()
 bool TAssets::AddTexture(TMaterialLibrary& library, const std::string& name, const std::string& file)
 {
     const std::string path = Locate("textures", file);
-    if (path.empty())
-        return false;
+    if (path.empty()) return false;
     TImage image;
     std::string error;
     if (!ReadImageFile(path, image, error)) {
@@ -160,14 +155,10 @@ void TAssets::LoadTextures(TMaterialLibrary& library)
         {"sea", "sea.jpg"},
         {"desert", "desert.jpg"},
     }};
-    for (const auto& [name, file] : rows)
-        AddTexture(library, name, file);
+    for (const auto& [name, file] : rows) AddTexture(library, name, file);
 }
 
-std::string NumberMaterialName(int32_t score, bool red)
-{
-    return (red ? "IMGX" : "IMG") + std::to_string(score);
-}
+std::string NumberMaterialName(int32_t score, bool red) { return (red ? "IMGX" : "IMG") + std::to_string(score); }
 
 namespace {
 
@@ -182,8 +173,7 @@ TImage DrawNumber(int32_t score, bool red)
         // A cell is the font's ascent plus descent; take the largest size whose cell fits 56.
         int pixels = 56;
         font.setPixelSize(pixels);
-        while (pixels > 8 && QFontMetrics(font).height() > 56)
-            font.setPixelSize(--pixels);
+        while (pixels > 8 && QFontMetrics(font).height() > 56) font.setPixelSize(--pixels);
         painter.setFont(font);
         painter.setPen(red ? QColor(255, 0, 0) : QColor(0, 0, 255));
         const QString number = QString::number(score);
@@ -193,8 +183,7 @@ TImage DrawNumber(int32_t score, bool red)
     image.Width = picture.width();
     image.Height = picture.height();
     image.Rgb.resize(static_cast<std::size_t>(image.Width) * static_cast<std::size_t>(image.Height) * 3u);
-    for (int y = 0; y < image.Height; ++y)
-        std::copy_n(picture.constScanLine(y), image.Width * 3, image.Pixel(0, y));
+    for (int y = 0; y < image.Height; ++y) std::copy_n(picture.constScanLine(y), image.Width * 3, image.Pixel(0, y));
     return image;
 }
 
@@ -203,8 +192,7 @@ TImage DrawNumber(int32_t score, bool red)
 std::string TAssets::NumberMaterial(TMaterialLibrary& library, int32_t score, bool red)
 {
     const std::string name = NumberMaterialName(score, red);
-    if (score >= 0 && !library.Find(name))
-        library.AddTextureMaterial(name, DrawNumber(score, red));
+    if (score >= 0 && !library.Find(name)) library.AddTextureMaterial(name, DrawNumber(score, red));
     return name;
 }
 
@@ -221,10 +209,9 @@ namespace {
 
 using Colour = std::optional<glm::vec4>;
 
-
 struct TTemplateRow {
     TFreeForm* Mesh;
-    const char* File;  ///< null: no file
+    const char* File; ///< null: no file
     std::optional<glm::vec3> Up;
     float Scale;
     Colour Ambient, Diffuse, Emission;
@@ -263,16 +250,23 @@ std::vector<TTemplateRow> TemplateRows(TAssets& a)
         {&a.Templates.BirdFlap4, "bird-4.3ds", down, 1, none, birdDiffuse, Rgba(0.8f, 0.8f, 0.8f), false, false},
         {&a.Templates.BirdSit, "bird-sit.3ds", down, 1, none, birdDiffuse, Rgba(0.8f, 0.8f, 0.8f), false, false},
         {&a.Templates.BirdDead, "birddead.3ds", down, 1, none, birdDiffuse, Rgba(0.7f, 0.7f, 0.7f), false, false},
-        {&a.Templates.CrabModel, "crab.3ds", down, 1, none, Rgba(0.72f, 0.45f, 0.2f), Rgba(0.556863f, 0.137255f, 0.137255f),
-         false, false},
-        {&a.Templates.HawkModel, "hawk.3ds", down, 1, none, Rgba(0.36f, 0.2f, 0.09f), Rgba(0.309804f, 0.184314f, 0.184314f),
-         false, false},
+        {&a.Templates.CrabModel, "crab.3ds", down, 1, none, Rgba(0.72f, 0.45f, 0.2f),
+         Rgba(0.556863f, 0.137255f, 0.137255f), false, false},
+        {&a.Templates.HawkModel, "hawk.3ds", down, 1, none, Rgba(0.36f, 0.2f, 0.09f),
+         Rgba(0.309804f, 0.184314f, 0.184314f), false, false},
         {&a.Templates.GrazerModel, "grazer.3ds", down, 1, none, Rgba(0.258824f, 0.435294f, 0.258824f),
          Rgba(0.419608f, 0.556863f, 0.137255f), false, false},
         {&a.Templates.TrexModel, "tyranno.3ds", down, 1, none, Rgba(0, 0, 0.61f), Rgba(0.258824f, 0.258824f, 0.435294f),
          false, false},
-        {&a.Templates.WeaponModel, "weapon.3ds", {}, 1, Rgba(0.36f, 0.2f, 0.09f), Rgba(0.309804f, 0.184314f, 0.184314f),
-         Rgba(0.329412f, 0.329412f, 0.329412f), false, false},
+        {&a.Templates.WeaponModel,
+         "weapon.3ds",
+         {},
+         1,
+         Rgba(0.36f, 0.2f, 0.09f),
+         Rgba(0.309804f, 0.184314f, 0.184314f),
+         Rgba(0.329412f, 0.329412f, 0.329412f),
+         false,
+         false},
         {&a.Templates.MushroomModel, nullptr, {}, 1, none, Rgba(0.82f, 0.57f, 0.46f), Rgba(1, 0.25f, 0), true, false},
     };
     return rows;
@@ -281,8 +275,7 @@ std::vector<TTemplateRow> TemplateRows(TAssets& a)
 const TTemplateRow* RowOf(const std::vector<TTemplateRow>& rows, const TFreeForm& mesh)
 {
     for (const TTemplateRow& row : rows)
-        if (row.Mesh == &mesh)
-            return &row;
+        if (row.Mesh == &mesh) return &row;
     return nullptr;
 }
 
@@ -294,12 +287,9 @@ glm::mat3 MountCorrection(const std::vector<TTemplateRow>& rows, const TMount& m
     // The up of the table, not the template's current one, so a model may load before LoadModels.
     if (const TTemplateRow* from = mount.UpFrom ? RowOf(rows, *mount.UpFrom) : nullptr)
         probe.SetUp(from->Up.value_or(glm::vec3(0, 1, 0)));
-    if (mount.ThenUp)
-        probe.SetUp(*mount.ThenUp);
-    if (mount.ThenDirection)
-        probe.SetDirection(*mount.ThenDirection);
-    if (mount.Pitch != 0)
-        probe.SetPitchAngle(mount.Pitch);
+    if (mount.ThenUp) probe.SetUp(*mount.ThenUp);
+    if (mount.ThenDirection) probe.SetDirection(*mount.ThenDirection);
+    if (mount.Pitch != 0) probe.SetPitchAngle(mount.Pitch);
     probe.SetRollAngle(mount.Roll);
     const glm::mat3 proxy(probe.LocalMatrix());
     // File X (forward) to scene +X, file Z (up) to scene +Y, file Y (left) to scene -Z.
@@ -333,17 +323,16 @@ glm::vec3 Barycentre(const TMeshData& mesh)
 
 void TAssets::AttachTemplates(TSceneObject* modelCube, TSceneObject* birdModels)
 {
-    for (const TTemplateRow& row : TemplateRows(*this))
-        row.Mesh->SetParent(modelCube);
-    for (TFreeForm* bird : {&Templates.BirdFlap1, &Templates.BirdFlap2, &Templates.BirdFlap3, &Templates.BirdFlap4, &Templates.BirdSit, &Templates.BirdDead})
+    for (const TTemplateRow& row : TemplateRows(*this)) row.Mesh->SetParent(modelCube);
+    for (TFreeForm* bird : {&Templates.BirdFlap1, &Templates.BirdFlap2, &Templates.BirdFlap3, &Templates.BirdFlap4,
+                            &Templates.BirdSit, &Templates.BirdDead})
         bird->SetParent(birdModels ? birdModels : modelCube);
 }
 
 bool TAssets::LoadModel(TFreeForm& mesh, const std::string& file)
 {
     const std::string path = Locate("models", file);
-    if (path.empty())
-        return false;
+    if (path.empty()) return false;
     TMeshData data;
     std::string error;
     if (!Read3dsFile(path, data, error)) {
@@ -365,23 +354,20 @@ void TAssets::LoadModels()
     const std::vector<TTemplateRow> rows = TemplateRows(*this);
     for (const TTemplateRow& row : rows) {
         TFreeForm& mesh = *row.Mesh;
-        if (row.Up)
-            mesh.SetUp(*row.Up);
+        if (row.Up) mesh.SetUp(*row.Up);
         mesh.Scale = glm::vec3(row.Scale);
-        if (row.Ambient)
-            mesh.SetAmbient(*row.Ambient);
-        if (row.Diffuse)
-            mesh.SetDiffuse(*row.Diffuse);
-        if (row.Emission)
-            mesh.SetEmission(*row.Emission);
+        if (row.Ambient) mesh.SetAmbient(*row.Ambient);
+        if (row.Diffuse) mesh.SetDiffuse(*row.Diffuse);
+        if (row.Emission) mesh.SetEmission(*row.Emission);
         mesh.Material.FaceCulling = row.Culling;
     }
-    for (TFreeForm* mesh : {&Templates.SpiritModel, &Templates.SpiritModelX, &Templates.FoodModel, &Templates.TreeModel, &Templates.BombModel, &Templates.BirdDead, &Templates.BirdFlap1,
-                            &Templates.BirdFlap2, &Templates.BirdFlap3, &Templates.BirdFlap4, &Templates.BirdSit, &Templates.CrabModel, &Templates.HawkModel, &Templates.GrazerModel,
-                            &Templates.TrexModel, &Templates.WeaponModel, &Templates.ShellModel}) {
+    for (TFreeForm* mesh :
+         {&Templates.SpiritModel, &Templates.SpiritModelX, &Templates.FoodModel, &Templates.TreeModel,
+          &Templates.BombModel, &Templates.BirdDead, &Templates.BirdFlap1, &Templates.BirdFlap2, &Templates.BirdFlap3,
+          &Templates.BirdFlap4, &Templates.BirdSit, &Templates.CrabModel, &Templates.HawkModel, &Templates.GrazerModel,
+          &Templates.TrexModel, &Templates.WeaponModel, &Templates.ShellModel}) {
         const TTemplateRow* row = RowOf(rows, *mesh);
-        if (row && row->File)
-            LoadModel(*mesh, row->File);
+        if (row && row->File) LoadModel(*mesh, row->File);
     }
 }
 
@@ -425,8 +411,7 @@ constexpr std::array<TSoundFile, SoundCount> SoundFiles{{
 constexpr bool InNumberOrder()
 {
     for (std::size_t i = 0; i < SoundFiles.size(); ++i)
-        if (SoundFiles[i].Number != static_cast<int32_t>(i))
-            return false;
+        if (SoundFiles[i].Number != static_cast<int32_t>(i)) return false;
     return true;
 }
 static_assert(InNumberOrder(), "the sound file table is indexed by the sound number");
@@ -437,20 +422,17 @@ TSoundVector ToSound(const glm::vec3& v) { return {v.x, v.y, v.z}; }
 
 bool TAssets::StartSoundManager()
 {
-    if (!SoundManager->Open())
-        return false;
+    if (!SoundManager->Open()) return false;
     SoundManager->SetMasterVolume(1.0f);
     return true;
 }
 
 void TAssets::CreateSoundPool(int count, TSceneObject* speakerCube)
 {
-    if (!SoundManager->Active())
-        return;
+    if (!SoundManager->Active()) return;
     for (int i = 0; i < count; ++i) {
         TSoundEmitter* emitter = SoundManager->AddEmitter();
-        if (!emitter)
-            break;
+        if (!emitter) break;
         emitter->SetVolume(1.0f);
         TSpeaker speaker{std::make_unique<TDummyCube>(), emitter};
         speaker.Node->Name = "Speaker" + std::to_string(i);
@@ -465,16 +447,14 @@ void TAssets::CreateSoundPool(int count, TSceneObject* speakerCube)
 TSoundEmitter* TAssets::EmitterOf(const TSceneObject* node) const
 {
     for (const TSpeaker& speaker : Speakers)
-        if (speaker.Node.get() == node)
-            return speaker.Emitter;
+        if (speaker.Node.get() == node) return speaker.Emitter;
     return nullptr;
 }
 
 int TAssets::AddSound(const std::string& file)
 {
     const std::string path = Locate("audio", file);
-    if (path.empty())
-        return -1;
+    if (path.empty()) return -1;
     TSoundSample sample;
     std::string error;
     if (!ReadWavFile(path, sample, error)) {
@@ -488,24 +468,19 @@ int TAssets::AddSound(const std::string& file)
 void TAssets::LoadSounds()
 {
     Numbers.clear();
-    for (const TSoundFile& row : SoundFiles)
-        Numbers.push_back(AddSound(row.File));
+    for (const TSoundFile& row : SoundFiles) Numbers.push_back(AddSound(row.File));
 }
 
 void TAssets::PlaySound(int index, const AIPosition& position)
 {
-    if (!SoundManager->Active() || index < 0 || index >= static_cast<int>(Numbers.size()) || Numbers[index] < 0)
-        return;
-    if (SoundPool.Count() == 0)
-        return;
+    if (!SoundManager->Active() || index < 0 || index >= static_cast<int>(Numbers.size()) || Numbers[index] < 0) return;
+    if (SoundPool.Count() == 0) return;
     SoundPool.NextOrFirst();
     const TCrossover* entry = SoundPool.CurrentCrossover();
-    if (!entry || entry->SoundObjects.empty())
-        return;
+    if (!entry || entry->SoundObjects.empty()) return;
     TSceneObject* node = entry->SoundObjects.front();
     TSoundEmitter* emitter = EmitterOf(node);
-    if (!emitter)
-        return;
+    if (!emitter) return;
     ToScene(position, node->Position);
     emitter->SetPosition(ToSound(node->AbsolutePosition()));
     emitter->SetVolume(1.0f);
@@ -515,8 +490,7 @@ void TAssets::PlaySound(int index, const AIPosition& position)
 
 void TAssets::UpdateListener(const TCamera& camera)
 {
-    if (!SoundManager->Active())
-        return;
+    if (!SoundManager->Active()) return;
     const glm::mat4 view = camera.ViewMatrix();
     const glm::vec3 up(view[0][1], view[1][1], view[2][1]);
     const glm::vec3 forward(-view[0][2], -view[1][2], -view[2][2]);

@@ -139,7 +139,7 @@ private:
     std::unique_ptr<TSoundManager> SoundManager;
     struct TSpeaker {
         std::unique_ptr<TDummyCube> Node;
-        TSoundEmitter* Emitter = nullptr;  // owned by the manager
+        TSoundEmitter* Emitter = nullptr; // owned by the manager
     };
     std::vector<TSpeaker> Speakers;
     std::vector<int> Numbers;

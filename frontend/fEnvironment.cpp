@@ -40,7 +40,6 @@
 #include <chrono>
 #include <cstdio>
 
-
 // --- 1. Building the window
 
 TfmEnvironment::TfmEnvironment(QWidget* parent, const TWindowStart& start) : QMainWindow(parent)
@@ -55,7 +54,7 @@ TfmEnvironment::TfmEnvironment(QWidget* parent, const TWindowStart& start) : QMa
     CreateMenus();
     CreateClock();
     StartWorld(start);
-    PlugSteering(*this);  // adds the Clear menu after File and View
+    PlugSteering(*this); // adds the Clear menu after File and View
     CreateHelpMenu();
     PlugPhotograph(*this);
     PlugLooking(*this);
@@ -68,8 +67,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, 
 {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(name);
-    if (hint)
-        button->setToolTip(hint);
+    if (hint) button->setToolTip(hint);
     if (bold) {
         QFont font = button->font();
         font.setBold(true);
@@ -264,8 +262,7 @@ void TfmEnvironment::CreateClock()
     // per display frame, as they would if every progress drew a picture; inside a frame step
     // they always run.
     GLCadencer->OnProgress = [this](double, double) {
-        if (!InFrameStep && SinceProgress.isValid() && SinceProgress.elapsed() < FramePeriod)
-            return;
+        if (!InFrameStep && SinceProgress.isValid() && SinceProgress.elapsed() < FramePeriod) return;
         SinceProgress.start();
         GLCadencerProgress();
     };
@@ -303,23 +300,22 @@ void TfmEnvironment::LoadAssets(bool silent)
 
     SceneMirror->Models = &a.Templates;
     SceneMirror->PlaySound = [this](int32_t index, const AIPosition& at) { WindowAssets->PlaySound(index, at); };
-    SceneMirror->NetMaterialName = [this](int32_t score, bool red) {
-        return WindowAssets->NumberMaterial(Scene->Materials(), score, red);
-    };
+    SceneMirror->NetMaterialName
+        = [this](int32_t score, bool red) { return WindowAssets->NumberMaterial(Scene->Materials(), score, red); };
 }
 
 void TfmEnvironment::StartWorld(const TWindowStart& start)
 {
     // Without a window manager nobody maximises: start at the screen's size all the same.
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        resize(screen->availableGeometry().size());
+    if (QScreen* screen = QGuiApplication::primaryScreen()) resize(screen->availableGeometry().size());
     setWindowState(windowState() | Qt::WindowMaximized);
     LoadAssets(start.Silent);
 
     reality = std::make_unique<AIReality>();
     environment = reality->Environment.get();
     // The clock's seed, kept so that the run can be repeated from it.
-    Seed = start.Seed ? *start.Seed : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    Seed
+        = start.Seed ? *start.Seed : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     SeedRandom(Seed);
     Journal.StartStartup(RandomState());
 
@@ -333,15 +329,13 @@ void TfmEnvironment::StartWorld(const TWindowStart& start)
     UserControl = std::make_unique<AIUserControl>(*environment);
 
     auto* bot = static_cast<AIQuestrel*>(environment->ThingList->CreateThing(tkQuestrelBot));
-    if (bot)
-        bot->Controlled = true;
+    if (bot) bot->Controlled = true;
     UserControl->SetUserBot(bot);
     UserControl->SetBotControl(true);
 
     TCrossover* first = SceneMirror->MirrorNewThings(*environment->ThingList);
     SceneMirror->CameraTarget = first;
-    if (first && first->Thing)
-        FollowLink->LinkTo(first->Thing);
+    if (first && first->Thing) FollowLink->LinkTo(first->Thing);
 
     // The camera unit sets its mode, lag and distances itself.
     CameraGoal->SetH(2);
@@ -350,14 +344,10 @@ void TfmEnvironment::StartWorld(const TWindowStart& start)
     SceneMirror->SetLandMaterial("grass");
     SceneMirror->SetWallMaterial("pond");
 
-    if (AIThing* ball = environment->ThingList->CreateThing(tkBall))
-        ball->Position->CopyFrom(*CameraGoal);
+    if (AIThing* ball = environment->ThingList->CreateThing(tkBall)) ball->Position->CopyFrom(*CameraGoal);
 }
 
-AIQuestrel* TfmEnvironment::UserBot() const
-{
-    return UserControl ? UserControl->UserBot() : nullptr;
-}
+AIQuestrel* TfmEnvironment::UserBot() const { return UserControl ? UserControl->UserBot() : nullptr; }
 
 // --- 3. The frame step and the progress step
 
@@ -365,11 +355,9 @@ void TfmEnvironment::FrameStep()
 {
     CatchUpJournal();
     Journal.BeforeFrame(reality->TickCount, *UserControl);
-    if (DynamicWorldStep)
-        DynamicWorldStep();
+    if (DynamicWorldStep) DynamicWorldStep();
     reality->Tick();
-    if (TickObserved)
-        TickObserved();
+    if (TickObserved) TickObserved();
     SceneMirror->RemoveDeadMirrors(*environment->ThingList);
     // The world's half of its frame's end, split around the mirror: the departed are freed
     // once their mirrors are gone, Arrived is emptied by the mirroring that reads it.
@@ -379,10 +367,8 @@ void TfmEnvironment::FrameStep()
     Journal.AfterFrame(reality->TickCount);
     SceneMirror->MirrorNewThings(*environment->ThingList);
     SceneMirror->UpdateMirrors();
-    if (MirrorsUpdated)
-        MirrorsUpdated();
-    if (UpdateCamera)
-        UpdateCamera();
+    if (MirrorsUpdated) MirrorsUpdated();
+    if (UpdateCamera) UpdateCamera();
     InFrameStep = true;
     if (FixedStepSeconds > 0)
         GLCadencer->Progress(FixedStepSeconds);
@@ -390,24 +376,18 @@ void TfmEnvironment::FrameStep()
         GLCadencer->Progress();
     InFrameStep = false;
     ShowTickCount();
-    if (UserControl->BotControl())
-        ShowBotStatus();
-    if (Notes.WatchUserBot(UserBot()))
-        ShowNote();
+    if (UserControl->BotControl()) ShowBotStatus();
+    if (Notes.WatchUserBot(UserBot())) ShowNote();
     emit FrameStepped();
 }
 
 void TfmEnvironment::ShowBotStatus()
 {
     // A bot that has left the world has nothing to say; the panel keeps its last text.
-    if (AIQuestrel* bot = UserBot())
-        StatusPanel->setText(QString::fromStdString(bot->Describe()));
+    if (AIQuestrel* bot = UserBot()) StatusPanel->setText(QString::fromStdString(bot->Describe()));
 }
 
-void TfmEnvironment::ShowNote()
-{
-    StatusNote->setText(Notes.Text());
-}
+void TfmEnvironment::ShowNote() { StatusNote->setText(Notes.Text()); }
 
 void TfmEnvironment::ShowErrand(TErrandKind kind, const AIErrand& errand)
 {
@@ -418,10 +398,8 @@ void TfmEnvironment::ShowErrand(TErrandKind kind, const AIErrand& errand)
 
 void TfmEnvironment::GLCadencerProgress()
 {
-    if (!isVisible())
-        return;
-    if (isActiveWindow() && PollKeyboard)
-        PollKeyboard();
+    if (!isVisible()) return;
+    if (isActiveWindow() && PollKeyboard) PollKeyboard();
     if (UpdateCamera)
         UpdateCamera();
     else
@@ -438,16 +416,14 @@ void TfmEnvironment::RealityClockTimer()
     busy.start();
     Pace->RunDue([this] { FrameStep(); });
     StepsSincePaintNs += busy.nsecsElapsed();
-    if (Pace->Behind() != ShownBehind)
-        ShowPace();
+    if (Pace->Behind() != ShownBehind) ShowPace();
 }
 
 void TfmEnvironment::ShowPace()
 {
     ShownBehind = Pace->Behind();
     QString text = QString::number(RealityClock->interval()) + " ms";
-    if (ShownBehind)
-        text += ", behind";
+    if (ShownBehind) text += ", behind";
     labRoundTime->setText(text);
     labRoundTime->setToolTip(ShownBehind ? "The world cannot keep this pace: it runs as fast as it can." : QString());
 }
@@ -473,10 +449,7 @@ void TfmEnvironment::UpdateClockControls()
     ShowTickCount();
 }
 
-void TfmEnvironment::ShowTickCount()
-{
-    panRealityTime1->setText(QString::number(reality->TickCount));
-}
+void TfmEnvironment::ShowTickCount() { panRealityTime1->setText(QString::number(reality->TickCount)); }
 
 void TfmEnvironment::StartTime()
 {
@@ -496,8 +469,7 @@ void TfmEnvironment::StopTime()
 
 void TfmEnvironment::FocusView()
 {
-    if (View)
-        View->setFocus(Qt::OtherFocusReason);
+    if (View) View->setFocus(Qt::OtherFocusReason);
 }
 
 void TfmEnvironment::btnGoClick()
@@ -548,8 +520,7 @@ bool TfmEnvironment::event(QEvent* event)
     // a repaint it waits for what the frame steps took meanwhile and a quarter more, and for as
     // long as the repaint took while the world cannot keep up. What changed meanwhile waits for
     // the next repaint; nothing is lost.
-    if (event->type() != QEvent::UpdateRequest)
-        return QMainWindow::event(event);
+    if (event->type() != QEvent::UpdateRequest) return QMainWindow::event(event);
     const qint64 roomNs = Pace->Behind() ? PaintCostNs : StepsSincePaintNs + StepsSincePaintNs / 4;
     const qint64 gapNs = std::max(FramePeriod * 1000000, PaintCostNs + roomNs);
     if (SincePaint.isValid() && SincePaint.nsecsElapsed() < gapNs) {
@@ -569,8 +540,7 @@ void TfmEnvironment::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     // Every time the window is shown (not when the desktop merely uncovers it) the controls
     // show the clock as it stands and the keys go to the 3D view.
-    if (event->spontaneous())
-        return;
+    if (event->spontaneous()) return;
     if (!Shown) {
         Shown = true;
         if (QScreen* screen = this->screen(); screen && screen->refreshRate() >= 1)
@@ -591,15 +561,11 @@ void TfmEnvironment::closeEvent(QCloseEvent* event)
 
 // --- 5. Shut-down
 
-TfmEnvironment::~TfmEnvironment()
-{
-    ShutDown();
-}
+TfmEnvironment::~TfmEnvironment() { ShutDown(); }
 
 void TfmEnvironment::ShutDown()
 {
-    if (ShutDownDone)
-        return;
+    if (ShutDownDone) return;
     ShutDownDone = true;
     emit ShuttingDown();
     RealityClock->stop();
@@ -622,6 +588,6 @@ void TfmEnvironment::ShutDown()
     delete View;
     View = nullptr;
     SceneMirror.reset();
-    WindowAssets.reset();  // its emitters and templates
+    WindowAssets.reset(); // its emitters and templates
     Scene.reset();
 }

@@ -69,7 +69,7 @@ public:
 
     // --- The world (owned here; reached by the other front-end units) ---------------------
     std::unique_ptr<AIReality> reality;
-    AIEnvironment* environment = nullptr;  ///< the reality's, not owned
+    AIEnvironment* environment = nullptr; ///< the reality's, not owned
     /// The one hold on the user's handles: the bot the keyboard steers (through a link, so none
     /// once it has left the world), whether the keyboard drives it rather than the camera, and
     /// the errand squad. Made at start-up with the world's first bot, gone before the world.
@@ -134,7 +134,7 @@ public:
     QLabel* panRealityTime = nullptr;
     QLabel* panRealityTime1 = nullptr;
     QStatusBar* StatusBar = nullptr;
-    QLabel* StatusPanel = nullptr;  ///< the status bar's one panel: the bot's own line
+    QLabel* StatusPanel = nullptr; ///< the status bar's one panel: the bot's own line
     /// Beside it: what just happened (the user's bot died or left, who took an errand).
     QLabel* StatusNote = nullptr;
     /// At the right end, shown only while the program runs silent for want of a sound device.
@@ -142,10 +142,10 @@ public:
     /// An errand button or key was used: the note says which bot runs it, or why none does.
     void ShowErrand(TErrandKind kind, const AIErrand& errand);
 
-    QWidget* Panel2 = nullptr;     ///< run-control bar
-    QWidget* Panel6 = nullptr;     ///< upper toolbar's place
-    QWidget* Panel8 = nullptr;     ///< lower toolbar's place
-    QWidget* PanelHelp = nullptr;  ///< help panel's place
+    QWidget* Panel2 = nullptr;    ///< run-control bar
+    QWidget* Panel6 = nullptr;    ///< upper toolbar's place
+    QWidget* Panel8 = nullptr;    ///< lower toolbar's place
+    QWidget* PanelHelp = nullptr; ///< help panel's place
     QSplitter* SplitterHelp = nullptr;
 
     // --- Menus, display modes and the help panel (fMenus.cpp) -------------------------------
@@ -179,7 +179,7 @@ public:
     QAction* About1 = nullptr;
     /// The help text: read-only, white on navy; a key pressed in it gives the focus to the view.
     QPlainTextEdit* redIntro = nullptr;
-    QWidget* Panel7 = nullptr;  ///< under the help text: the command box and its button
+    QWidget* Panel7 = nullptr; ///< under the help text: the command box and its button
     QLineEdit* edCommand = nullptr;
     QPushButton* btnCommand = nullptr;
     /// The fixed help text, one entry per line of the text box.
@@ -287,24 +287,24 @@ private:
     std::unique_ptr<TSceneMirror> SceneMirror;
     std::unique_ptr<TAssets> WindowAssets;
     TStatusNotes Notes;
-    QTimer* NoteTimer = nullptr;  ///< lets an errand's note pass
+    QTimer* NoteTimer = nullptr; ///< lets an errand's note pass
     bool Shown = false;
     bool InFrameStep = false;
     QElapsedTimer SinceProgress;  ///< since the last continuous keyboard and camera step
     qint64 FramePeriod = 16;      ///< one display frame, in milliseconds
-    QTimer* PaintPacer = nullptr;  ///< asks again for a repaint that came too soon
-    QElapsedTimer SincePaint;      ///< since the last repaint of the window began
-    qint64 PaintCostNs = 0;        ///< what the last repaint cost the thread
-    qint64 StepsSincePaintNs = 0;  ///< what the clock's frame steps cost it since
+    QTimer* PaintPacer = nullptr; ///< asks again for a repaint that came too soon
+    QElapsedTimer SincePaint;     ///< since the last repaint of the window began
+    qint64 PaintCostNs = 0;       ///< what the last repaint cost the thread
+    qint64 StepsSincePaintNs = 0; ///< what the clock's frame steps cost it since
     bool ShutDownDone = false;
     /// Which frame steps each event of RealityClock owes, so that the world keeps its pace.
     std::unique_ptr<TClockPace> Pace;
-    int PaceInterval = 0;      ///< the interval the pace was started with
-    bool ShownBehind = false;  ///< the speed label says the world cannot keep up
+    int PaceInterval = 0;     ///< the interval the pace was started with
+    bool ShownBehind = false; ///< the speed label says the world cannot keep up
     /// The speed label: the timer's interval, and whether the world keeps up with it.
     void ShowPace();
-    QTimer* AutosaveClock = nullptr;  ///< null until StartAutosave
-    QString TitleBase;                ///< the window's title without a file's name
+    QTimer* AutosaveClock = nullptr; ///< null until StartAutosave
+    QString TitleBase;               ///< the window's title without a file's name
     /// The last normal (bordered, not maximised) size and place seen on leaving it for full
     /// screen, with the frame around it then; none until the window has been normal.
     QRect WindowedGeometry;

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int IconPixels = 32;  // drawn at twice the 16-point size
+constexpr int IconPixels = 32; // drawn at twice the 16-point size
 
 // Every picture is drawn in a 16 x 16 design space.
 using TPicture = void (*)(QPainter&);
@@ -145,8 +145,7 @@ void DrawGrazer(QPainter& p)
     p.drawEllipse(QRectF(3, 5, 9, 5));
     p.drawEllipse(QRectF(10.5, 3, 4, 3));
     p.setPen(QPen(QColor(90, 60, 30), 1.2));
-    for (qreal x : {4.5, 6.5, 9.0, 11.0})
-        p.drawLine(QPointF(x, 9.5), QPointF(x, 14));
+    for (qreal x : {4.5, 6.5, 9.0, 11.0}) p.drawLine(QPointF(x, 9.5), QPointF(x, 14));
 }
 
 void DrawTrex(QPainter& p)
@@ -222,8 +221,8 @@ void DrawWeapon(QPainter& p)
 {
     Outline(p, QColor(90, 90, 100));
     QPolygonF gun;
-    gun << QPointF(1.5, 5) << QPointF(14.5, 5) << QPointF(14.5, 8) << QPointF(7, 8)
-        << QPointF(6, 13) << QPointF(3, 13) << QPointF(3.5, 8) << QPointF(1.5, 8);
+    gun << QPointF(1.5, 5) << QPointF(14.5, 5) << QPointF(14.5, 8) << QPointF(7, 8) << QPointF(6, 13) << QPointF(3, 13)
+        << QPointF(3.5, 8) << QPointF(1.5, 8);
     p.drawPolygon(gun);
     p.setBrush(QColor(250, 170, 30));
     p.drawRect(QRectF(12, 3.5, 1.5, 1.5));
@@ -260,10 +259,7 @@ void DrawCameraToggle(QPainter& p)
     p.drawEllipse(QPointF(8, 3), 1.8, 1.8);
 }
 
-void DrawBot(QPainter& p)
-{
-    Robot(p, QPointF(8, 9.5), 1.3, QColor(90, 160, 230));
-}
+void DrawBot(QPainter& p) { Robot(p, QPointF(8, 9.5), 1.3, QColor(90, 160, 230)); }
 
 void DrawTree(QPainter& p)
 {
@@ -278,10 +274,7 @@ void DrawTree(QPainter& p)
     p.drawEllipse(QPointF(9.5, 8), 1, 1);
 }
 
-void DrawBird(QPainter& p)
-{
-    BirdShape(p, QPointF(8, 9), 1.2, QColor(70, 110, 200));
-}
+void DrawBird(QPainter& p) { BirdShape(p, QPointF(8, 9), 1.2, QColor(70, 110, 200)); }
 
 void DrawDynamicWorld(QPainter& p)
 {
@@ -419,18 +412,15 @@ struct TPictureEntry {
 };
 
 const TPictureEntry Pictures[] = {
-    {9, DrawApple},          {10, DrawBrick},        {12, DrawCrab},
-    {13, DrawFetchBall},     {14, DrawGrazer},       {15, DrawTrex},
-    {16, DrawNet},           {17, DrawCastle},       {18, DrawSquad},
-    {19, DrawKickReturn},    {22, DrawWeapon},       {26, DrawStructure},
-    {34, DrawPhoto},         {39, DrawCameraToggle}, {45, DrawBot},
-    {47, DrawTree},          {53, DrawBird},         {63, DrawDynamicWorld},
-    {64, DrawNextTarget},    {65, DrawPreviousTarget}, {66, DrawForward},
-    {67, DrawBack},          {68, DrawTurnLeft},     {69, DrawTurnRight},
-    {71, DrawFetchBird},     {74, DrawNewBall},      {93, DrawBomb},
-    {95, DrawLift},          {96, DrawSink},         {97, DrawShuffleLeft},
-    {98, DrawShuffleRight},  {99, DrawLookDown},     {100, DrawLookLeft},
-    {101, DrawLookRight},    {102, DrawLookUp},
+    {9, DrawApple},      {10, DrawBrick},        {12, DrawCrab},         {13, DrawFetchBall},
+    {14, DrawGrazer},    {15, DrawTrex},         {16, DrawNet},          {17, DrawCastle},
+    {18, DrawSquad},     {19, DrawKickReturn},   {22, DrawWeapon},       {26, DrawStructure},
+    {34, DrawPhoto},     {39, DrawCameraToggle}, {45, DrawBot},          {47, DrawTree},
+    {53, DrawBird},      {63, DrawDynamicWorld}, {64, DrawNextTarget},   {65, DrawPreviousTarget},
+    {66, DrawForward},   {67, DrawBack},         {68, DrawTurnLeft},     {69, DrawTurnRight},
+    {71, DrawFetchBird}, {74, DrawNewBall},      {93, DrawBomb},         {95, DrawLift},
+    {96, DrawSink},      {97, DrawShuffleLeft},  {98, DrawShuffleRight}, {99, DrawLookDown},
+    {100, DrawLookLeft}, {101, DrawLookRight},   {102, DrawLookUp},
 };
 
 } // namespace

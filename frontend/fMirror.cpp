@@ -22,10 +22,7 @@
 namespace {
 
 /// The side of a bot's squad, 0 when it has none.
-int32_t BotSide(const AIQuestrel& bot)
-{
-    return bot.Squad ? bot.Squad->Side : 0;
-}
+int32_t BotSide(const AIQuestrel& bot) { return bot.Squad ? bot.Squad->Side : 0; }
 
 bool IsDead(const AIThing& thing)
 {
@@ -39,36 +36,23 @@ int32_t HealthOf(const AIThing& thing)
     return living ? living->Health : 0;
 }
 
-float Degrees(float radians)
-{
-    return static_cast<float>(radians * 180.0 / 3.14159265358979323846);
-}
+float Degrees(float radians) { return static_cast<float>(radians * 180.0 / 3.14159265358979323846); }
 
-
-template <class T>
-std::unique_ptr<T> Node(const char* name, TSceneObject* parent)
+template <class T> std::unique_ptr<T> Node(const char* name, TSceneObject* parent)
 {
     auto node = std::make_unique<T>();
     node->Name = name;
-    if (parent)
-        node->SetParent(parent);
+    if (parent) node->SetParent(parent);
     return node;
 }
 
 } // namespace
 
-
 // --- 2. The stage
 
-TSceneMirror::TSceneMirror(TScene& scene) : Scene(scene)
-{
-    BuildStage();
-}
+TSceneMirror::TSceneMirror(TScene& scene) : Scene(scene) { BuildStage(); }
 
-TSceneMirror::~TSceneMirror()
-{
-    ClearMirrors();
-}
+TSceneMirror::~TSceneMirror() { ClearMirrors(); }
 
 void TSceneMirror::BuildStage()
 {
@@ -171,20 +155,15 @@ void TSceneMirror::BuildStage()
 
 std::string TSceneMirror::NetMaterial(int32_t score, bool red) const
 {
-    if (NetMaterialName)
-        return NetMaterialName(score, red);
+    if (NetMaterialName) return NetMaterialName(score, red);
     return (red ? "IMGX" : "IMG") + std::to_string(score);
 }
 
-void TSceneMirror::SetLandMaterial(const std::string& name)
-{
-    Land->LibMaterialName = name;
-}
+void TSceneMirror::SetLandMaterial(const std::string& name) { Land->LibMaterialName = name; }
 
 void TSceneMirror::SetWallMaterial(const std::string& name)
 {
-    for (TPlane* wall : {Wall1.get(), Wall2.get(), Wall3.get(), Wall4.get()})
-        wall->LibMaterialName = name;
+    for (TPlane* wall : {Wall1.get(), Wall2.get(), Wall3.get(), Wall4.get()}) wall->LibMaterialName = name;
 }
 
 void TSceneMirror::PlaceCamera(const AIPosition& position)
@@ -203,10 +182,8 @@ void TSceneMirror::RemoveDeadMirrors(AIThingList& things)
     for (int32_t i = 0; i < departed.Count(); ++i) {
         AIThing* thing = departed.Thing(i);
         TCrossover* mirror = thing->Crossover;
-        if (!mirror)
-            continue;
-        if (mirror == CameraTarget)
-            CameraTarget = nullptr;
+        if (!mirror) continue;
+        if (mirror == CameraTarget) CameraTarget = nullptr;
         Crossovers.RemoveCrossover(mirror);
         thing->Crossover = nullptr;
     }
@@ -215,18 +192,15 @@ void TSceneMirror::RemoveDeadMirrors(AIThingList& things)
 TCrossover* TSceneMirror::MirrorNewThings(AIThingList& things)
 {
     AIThingReferenceList& arrived = *things.Arrived;
-    if (arrived.Count() == 0)
-        return nullptr;
+    if (arrived.Count() == 0) return nullptr;
     TCrossover* last = nullptr;
     for (int32_t i = 0; i < arrived.Count(); ++i) {
         AIThing* thing = arrived.Thing(i);
         if (thing->Kind == tkVibe) {
-            if (PlaySound)
-                PlaySound(static_cast<const AIVibe&>(*thing).SoundIndex, *thing->Position);
+            if (PlaySound) PlaySound(static_cast<const AIVibe&>(*thing).SoundIndex, *thing->Position);
             continue;
         }
-        if (TCrossover* mirror = CreateMirror(things, *thing))
-            last = mirror;
+        if (TCrossover* mirror = CreateMirror(things, *thing)) last = mirror;
     }
     things.ClearArrived();
     return last;
@@ -234,8 +208,7 @@ TCrossover* TSceneMirror::MirrorNewThings(AIThingList& things)
 
 void TSceneMirror::UpdateMirrors()
 {
-    for (int32_t i = 0; i < Crossovers.Count(); ++i)
-        UpdateMirror(*Crossovers.Crossover(i));
+    for (int32_t i = 0; i < Crossovers.Count(); ++i) UpdateMirror(*Crossovers.Crossover(i));
 }
 
 void TSceneMirror::ClearMirrors()
@@ -263,10 +236,7 @@ void TemplateScale(TSceneObject& object, const TFreeForm& master, float factor)
     object.Scale = master.Scale * factor;
 }
 
-float RandomDegrees()
-{
-    return static_cast<float>(Random(360));
-}
+float RandomDegrees() { return static_cast<float>(Random(360)); }
 
 } // namespace
 
@@ -276,8 +246,7 @@ std::vector<TAppearance> TSceneMirror::Appearances() const
     for (int32_t i = 0; i < Crossovers.Count(); ++i) {
         const TCrossover& mirror = *Crossovers.Crossover(i);
         const TSceneObject* object = mirror.Object();
-        if (!mirror.Thing || !object)
-            continue;
+        if (!mirror.Thing || !object) continue;
         TAppearance look;
         look.Id = mirror.Thing->Id;
         look.State = mirror.State;
@@ -298,35 +267,30 @@ std::vector<TAppearance> TSceneMirror::Appearances() const
 void TSceneMirror::MirrorOpenedWorld(AIThingList& things, const std::vector<TAppearance>& looks)
 {
     std::unordered_map<int32_t, AIThing*> byId;
-    for (int32_t i = 0; i < things.Count(); ++i)
-        byId.emplace(things.Thing(i)->Id, things.Thing(i));
+    for (int32_t i = 0; i < things.Count(); ++i) byId.emplace(things.Thing(i)->Id, things.Thing(i));
     std::unordered_set<const AIThing*> mirrored;
     for (const TAppearance& look : looks) {
         const auto found = byId.find(look.Id);
-        if (found == byId.end() || mirrored.count(found->second))
-            continue;
+        if (found == byId.end() || mirrored.count(found->second)) continue;
         mirrored.insert(found->second);
         CreateMirror(things, *found->second, &look);
     }
     std::unordered_set<const AIThing*> waiting;
-    for (int32_t i = 0; i < things.Arrived->Count(); ++i)
-        waiting.insert(things.Arrived->Thing(i));
+    for (int32_t i = 0; i < things.Arrived->Count(); ++i) waiting.insert(things.Arrived->Thing(i));
     for (int32_t i = 0; i < things.Present->Count(); ++i) {
         AIThing* thing = things.Present->Thing(i);
-        if (mirrored.count(thing) || waiting.count(thing) || thing->Kind == tkVibe)
-            continue;
+        if (mirrored.count(thing) || waiting.count(thing) || thing->Kind == tkVibe) continue;
         // A look of its own that draws nothing, in place of what the mirror would have drawn.
         TAppearance plain;
         plain.Id = thing->Id;
         plain.State = thing->Kind == tkAppleTree || thing->Kind == tkNet ? -1 : 0;
-        if (thing->Kind == tkBall)
-            plain.Material = things.Counts[tkBall] == 1 ? "beachball" : "soccer";
-        if (thing->Kind == tkBrick && Textured)
-            plain.Material = "rock";
+        if (thing->Kind == tkBall) plain.Material = things.Counts[tkBall] == 1 ? "beachball" : "soccer";
+        if (thing->Kind == tkBrick && Textured) plain.Material = "rock";
         if (thing->Kind == tkBrick && !Textured) {
             const float shade = static_cast<float>((thing->Id * 37) % 60) / 100.0f;
             plain.Coloured = true;
-            plain.Colour = {{shade, 0.3f, 0.6f - shade, 1}, {shade, 0.3f, 0.6f - shade, 1}, {shade, 0.3f, 0.6f - shade, 1}};
+            plain.Colour
+                = {{shade, 0.3f, 0.6f - shade, 1}, {shade, 0.3f, 0.6f - shade, 1}, {shade, 0.3f, 0.6f - shade, 1}};
         }
         CreateMirror(things, *thing, &plain);
     }
@@ -357,8 +321,7 @@ TCrossover* TSceneMirror::CreateMirror(AIThingList& list, AIThing& thing, const 
         break;
     }
     case tkQuestrelBot: {
-        TFreeForm* master = BotSide(static_cast<const AIQuestrel&>(thing)) != 0 ? &m.SpiritModelX
-                                                                                : &m.SpiritModel;
+        TFreeForm* master = BotSide(static_cast<const AIQuestrel&>(thing)) != 0 ? &m.SpiritModelX : &m.SpiritModel;
         auto proxy = MakeProxy(master, things, MountOf(m, *master));
         TemplateScale(*proxy, m.SpiritModel, 1);
         object = std::move(proxy);
@@ -398,8 +361,8 @@ TCrossover* TSceneMirror::CreateMirror(AIThingList& list, AIThing& thing, const 
         } else if (Textured) {
             cube->LibMaterialName = "rock";
         } else {
-            const TBrickColour c =
-                RandomBrickColour(cube->Material.Emission, cube->Material.Ambient, cube->Material.Diffuse);
+            const TBrickColour c
+                = RandomBrickColour(cube->Material.Emission, cube->Material.Ambient, cube->Material.Diffuse);
             cube->Material.Emission = c.Emission;
             cube->Material.Ambient = c.Ambient;
             cube->Material.Diffuse = c.Diffuse;
@@ -476,13 +439,11 @@ TCrossover* TSceneMirror::CreateMirror(AIThingList& list, AIThing& thing, const 
     TCrossover* mirror = Crossovers.AddNew();
     mirror->Thing = &thing;
     mirror->SceneObjects.push_back(std::move(object));
-    if (fire)
-        mirror->SceneObjects.push_back(std::move(fire));
+    if (fire) mirror->SceneObjects.push_back(std::move(fire));
     mirror->State = look ? look->State : state;
     thing.Crossover = mirror;
 
-    if (thing.Kind == tkExplosion && PlaySound)
-        PlaySound(sndExplode, p);
+    if (thing.Kind == tkExplosion && PlaySound) PlaySound(sndExplode, p);
     UpdateMirror(*mirror);
     // A ball rolls as it moves; it takes up its turn where it stood, after the update above.
     if (look && thing.Kind == tkBall) {
@@ -502,16 +463,14 @@ void TSceneMirror::UpdateMirror(TCrossover& mirror)
 {
     AIThing* thing = mirror.Thing;
     TSceneObject* object = mirror.Object();
-    if (!thing || !object)
-        return;
+    if (!thing || !object) return;
     const AIPosition& p = *thing->Position;
     TTemplates& m = *Models;
 
     switch (thing->Kind) {
     case tkBall: {
         auto& sphere = static_cast<TSphere&>(*object);
-        if (p.SizeX / 2 != sphere.Radius)
-            sphere.Radius = p.SizeX / 2;
+        if (p.SizeX / 2 != sphere.Radius) sphere.Radius = p.SizeX / 2;
         if (!p.Held) {
             const float speed = p.Velocity->Magnitude();
             sphere.SetRollAngle(sphere.RollAngle() + speed * 16 / p.SizeX);
@@ -521,8 +480,7 @@ void TSceneMirror::UpdateMirror(TCrossover& mirror)
         break;
     }
     case tkQuestrelBot:
-        if (IsDead(*thing))
-            object->SetUp({0, 1, 0});
+        if (IsDead(*thing)) object->SetUp({0, 1, 0});
         ToSceneLifted(p, object->Position, 1.0f);
         object->SetRollAngle(Facing(p.Direction));
         break;
@@ -541,16 +499,14 @@ void TSceneMirror::UpdateMirror(TCrossover& mirror)
         case TBirdFrame::Flap4: proxy.SetMaster(&m.BirdFlap4); break;
         case TBirdFrame::Sit: proxy.SetMaster(&m.BirdSit); break;
         }
-        if (IsDead(*thing))
-            proxy.SetMaster(&m.BirdDead);
+        if (IsDead(*thing)) proxy.SetMaster(&m.BirdDead);
         TemplateScale(proxy, m.BirdFlap2, 0.5f + 0.005f * bird.Size);
         ToScene(p, proxy.Position);
         proxy.SetRollAngle(Facing(p.Direction));
         break;
     }
     case tkAppleTree: {
-        if (IsDead(*thing))
-            object->SetUp({0, -1, 0});
+        if (IsDead(*thing)) object->SetUp({0, -1, 0});
         const int32_t growth = static_cast<const AITree&>(*thing).Growth;
         if (growth != mirror.State) {
             mirror.State = growth;
@@ -564,9 +520,7 @@ void TSceneMirror::UpdateMirror(TCrossover& mirror)
         object->Position[0] += p.SizeX / 2;
         object->Position[2] += p.SizeY / 2;
         break;
-    case tkExplosion:
-        ToSceneLifted(p, object->Position, p.SizeH);
-        break;
+    case tkExplosion: ToSceneLifted(p, object->Position, p.SizeH); break;
     case tkBomb:
         if (p.H != 0) {
             const float speed = p.Velocity->Magnitude();
@@ -598,8 +552,7 @@ void TSceneMirror::UpdateMirror(TCrossover& mirror)
         break;
     }
     case tkCrab:
-        if (IsDead(*thing))
-            object->SetUp({0, -1, 0});
+        if (IsDead(*thing)) object->SetUp({0, -1, 0});
         TemplateScale(*object, m.CrabModel, 0.5f + 0.005f * static_cast<const AICrab&>(*thing).Size);
         ToScene(p, object->Position);
         object->SetRollAngle(Facing(p.Direction));
@@ -623,7 +576,6 @@ void TSceneMirror::UpdateMirror(TCrossover& mirror)
         ToScene(p, object->Position);
         object->SetRollAngle(WeaponFacing(p.Direction));
         break;
-    default:
-        break;
+    default: break;
     }
 }

@@ -30,13 +30,13 @@ struct TTemplates;
 /// material, the turn of an apple, a tree or a bomb, a brick's colours or its "rock"), with the
 /// mirror's per-kind memory. A world file keeps one per mirror, so that opening it draws nothing.
 struct TAppearance {
-    int32_t Id = -1;  ///< the thing's id
+    int32_t Id = -1; ///< the thing's id
     int32_t State = 0;
     float Roll = 0;
     float Pitch = 0;
-    bool Coloured = false;  ///< Colour holds a brick's own colours
+    bool Coloured = false; ///< Colour holds a brick's own colours
     TBrickColour Colour{};
-    std::string Material;  ///< the library material, or ""
+    std::string Material; ///< the library material, or ""
 };
 
 class TSceneMirror {
@@ -56,9 +56,9 @@ public:
     std::unique_ptr<TShadowPlane> Land;
     std::unique_ptr<TPlane> Wall1, Wall2, Wall3, Wall4;
     std::unique_ptr<TDummyCube> FocusCube;
-    std::unique_ptr<TDummyCube> ThingsCube;   ///< every thing mirror but explosions; casts shadows
-    std::unique_ptr<TDummyCube> Projectiles;  ///< explosion mirrors; no shadows
-    std::unique_ptr<TDummyCube> SpeakerCube;  ///< the sound pool's emitter nodes
+    std::unique_ptr<TDummyCube> ThingsCube;  ///< every thing mirror but explosions; casts shadows
+    std::unique_ptr<TDummyCube> Projectiles; ///< explosion mirrors; no shadows
+    std::unique_ptr<TDummyCube> SpeakerCube; ///< the sound pool's emitter nodes
     std::unique_ptr<TLightSource> Light;
     std::unique_ptr<TDummyCube> ModelCube;
     std::unique_ptr<TDummyCube> BirdModels;

@@ -42,14 +42,16 @@ public:
     TCrossover* CameraTarget() const override { return Mirror.CameraTarget; }
     void SetCameraTarget(TCrossover* target) override { Mirror.CameraTarget = target; }
     AIThing* ThingOf(TCrossover* mirror) const override { return mirror->Thing; }
-    TCrossover* MoveCursor(bool forward) override {
+    TCrossover* MoveCursor(bool forward) override
+    {
         if (forward)
             Mirror.Crossovers.NextOrFirst();
         else
             Mirror.Crossovers.PreviousOrLast();
         return Mirror.Crossovers.CurrentCrossover();
     }
-    TCrossover* FindQuestrelBot() override {
+    TCrossover* FindQuestrelBot() override
+    {
         return Mirror.Crossovers.FindKind(tkQuestrelBot) ? Mirror.Crossovers.CurrentCrossover() : nullptr;
     }
     void LookAtFocusCube() override { Mirror.GLCamera->TargetObject.Set(Mirror.FocusCube.get()); }
@@ -69,8 +71,7 @@ class TSteering : public QObject {
 public:
     explicit TSteering(TfmEnvironment& window)
         : QObject(&window), Window(window), Control(*window.UserControl), Stage(window.Mirror()),
-          Camera(Stage, Control, *window.CameraPosition, *window.CameraGoal, *window.CameraFocus,
-                 *window.FollowLink)
+          Camera(Stage, Control, *window.CameraPosition, *window.CameraGoal, *window.CameraFocus, *window.FollowLink)
     {
         setObjectName(QStringLiteral("Steering"));
         // The errand squad is the first global bot of the world at start-up.
@@ -100,13 +101,11 @@ public:
                 [this](bool checked) { Window.Mirror().Textured = checked; });
 
         window.DynamicWorldStep = [this] {
-            if (Toolbars->DynamicWorld())
-                RunDynamicWorld(*Window.reality);
+            if (Toolbars->DynamicWorld()) RunDynamicWorld(*Window.reality);
         };
         window.UpdateCamera = [this] { Camera.UpdateCamera(); };
         window.FollowThing = [this](AIThing* thing) {
-            if (!thing || !thing->Crossover)
-                return;
+            if (!thing || !thing->Crossover) return;
             Stage.SetCameraTarget(thing->Crossover);
             Camera.CameraMode = TCameraMode::Follow;
         };
@@ -127,7 +126,8 @@ public:
         };
 
         window.SaveSteering = [this](TWindowSide& side, AIWorldSide& world) { SaveSide(side, world); };
-        window.RestoreSteering = [this](const TWindowSide& side, const AIWorldSide& world) { RestoreSide(side, world); };
+        window.RestoreSteering
+            = [this](const TWindowSide& side, const AIWorldSide& world) { RestoreSide(side, world); };
         // An opened world brings its own links: the camera follows through the window's new one.
         connect(&window, &TfmEnvironment::WorldReplaced, this, [this] {
             Camera.FollowLink = Window.FollowLink;
@@ -153,7 +153,8 @@ public:
     ~TSteering() override { qApp->removeEventFilter(this); }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
         if (watched == Window.View && event->type() == QEvent::MouseMove) {
             auto* move = static_cast<QMouseEvent*>(event);
             const QPoint at = move->position().toPoint();
@@ -169,7 +170,8 @@ protected:
     }
 
 private:
-    void RecordBoxes() {
+    void RecordBoxes()
+    {
         const int32_t tick = Window.reality->TickCount;
         Window.Journal.Setting(tick, AIJournalKind::Textured, Toolbars->Textured());
         Window.Journal.Setting(tick, AIJournalKind::Football, Toolbars->cbFootball->isChecked());
@@ -177,7 +179,8 @@ private:
     }
 
     // What a world file keeps of the steering.
-    void SaveSide(TWindowSide& side, AIWorldSide& world) const {
+    void SaveSide(TWindowSide& side, AIWorldSide& world) const
+    {
         side.CameraMode = Camera.CameraMode;
         side.CameraLag = Camera.CameraLag;
         side.FollowDistance = Camera.FollowDistance;
@@ -193,7 +196,8 @@ private:
 
     // Everything is put back as it was saved; nothing touches the world on the way (the gravity
     // bar moves without setting the gravity, which came with the world).
-    void RestoreSide(const TWindowSide& side, const AIWorldSide& world) {
+    void RestoreSide(const TWindowSide& side, const AIWorldSide& world)
+    {
         Camera.CameraMode = side.CameraMode;
         Camera.CameraLag = side.CameraLag;
         Camera.FollowDistance = side.FollowDistance;
@@ -214,14 +218,15 @@ private:
         Toolbars->tbDynamicWorld->setChecked(world.Dynamic);
     }
 
-    static void PlaceToolbar(QWidget* panel, QToolBar* bar) {
+    static void PlaceToolbar(QWidget* panel, QToolBar* bar)
+    {
         auto* layout = new QHBoxLayout(panel);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(bar);
     }
 
     TfmEnvironment& Window;
-    AIUserControl& Control;  ///< the window's
+    AIUserControl& Control; ///< the window's
     TWindowStage Stage;
     TCameraControl Camera;
     TKeyStates Keys;
@@ -231,7 +236,4 @@ private:
 
 } // namespace
 
-void PlugSteering(TfmEnvironment& window)
-{
-    new TSteering(window);
-}
+void PlugSteering(TfmEnvironment& window) { new TSteering(window); }

@@ -7,8 +7,8 @@
 
 TMount MountOf(const TTemplates& t, const TFreeForm& mesh)
 {
-    const float facing = 450.0f;        // the mirror's Facing(0)
-    const float weaponFacing = 270.0f;  // the mirror's WeaponFacing(0)
+    const float facing = 450.0f;       // the mirror's Facing(0)
+    const float weaponFacing = 270.0f; // the mirror's WeaponFacing(0)
     const TMount bot{&t.SpiritModel, {}, glm::vec3(0, 1, 0), 0, facing};
     const TMount bird{&t.BirdFlap2, glm::vec3(4, -1, 0), {}, 0, facing};
     const std::pair<const TFreeForm*, TMount> rows[] = {
@@ -32,19 +32,14 @@ TMount MountOf(const TTemplates& t, const TFreeForm& mesh)
         {&t.WeaponModel, {&t.WeaponModel, {}, {}, 90, weaponFacing}},
     };
     for (const auto& [template_, mount] : rows)
-        if (template_ == &mesh)
-            return mount;
+        if (template_ == &mesh) return mount;
     return {};
 }
 
 void GiveMount(TSceneObject& proxy, const TMount& mount)
 {
-    if (mount.UpFrom)
-        proxy.SetUp(mount.UpFrom->Up());
-    if (mount.ThenUp)
-        proxy.SetUp(*mount.ThenUp);
-    if (mount.ThenDirection)
-        proxy.SetDirection(*mount.ThenDirection);
-    if (mount.Pitch != 0)
-        proxy.SetPitchAngle(mount.Pitch);
+    if (mount.UpFrom) proxy.SetUp(mount.UpFrom->Up());
+    if (mount.ThenUp) proxy.SetUp(*mount.ThenUp);
+    if (mount.ThenDirection) proxy.SetDirection(*mount.ThenDirection);
+    if (mount.Pitch != 0) proxy.SetPitchAngle(mount.Pitch);
 }

@@ -44,10 +44,7 @@ TUpDown::TUpDown(int minimum, int maximum, int position, QWidget* parent)
     connect(DownButton, &QToolButton::clicked, this, [this] { Click(false); });
 }
 
-void TUpDown::SetPosition(int position)
-{
-    CurrentPosition = std::clamp(position, Min, Max);
-}
+void TUpDown::SetPosition(int position) { CurrentPosition = std::clamp(position, Min, Max); }
 
 void TUpDown::Click(bool up)
 {
@@ -78,8 +75,8 @@ TToolbars::TToolbars(const TToolbarHooks& hooks, QWidget* window)
     CreateClearMenu();
 }
 
-QToolButton* TToolbars::AddButton(QToolBar* bar, const char* name, int image, const char* hint,
-                                  bool showHint, std::function<void()> click)
+QToolButton* TToolbars::AddButton(QToolBar* bar, const char* name, int image, const char* hint, bool showHint,
+                                  std::function<void()> click)
 {
     auto* button = new QToolButton(bar);
     button->setObjectName(QString::fromLatin1(name));
@@ -92,19 +89,16 @@ QToolButton* TToolbars::AddButton(QToolBar* bar, const char* name, int image, co
     if (hint) {
         button->setToolTip(QString::fromUtf8(hint));
         button->setProperty("showHint", showHint);
-        if (!showHint)
-            button->installEventFilter(new THiddenHint(button));
+        if (!showHint) button->installEventFilter(new THiddenHint(button));
     }
-    if (click)
-        connect(button, &QToolButton::clicked, this, std::move(click));
+    if (click) connect(button, &QToolButton::clicked, this, std::move(click));
     bar->addWidget(button);
     return button;
 }
 
 void TToolbars::Note(AIJournalKind kind, int32_t a, int32_t b)
 {
-    if (!Hooks.Record)
-        return;
+    if (!Hooks.Record) return;
     AIJournalEntry entry;
     entry.Kind = kind;
     entry.A = a;
@@ -131,15 +125,13 @@ void TToolbars::CreateUpperToolbar()
     tbDynamicWorld = AddButton(bar, "tbDynamicWorld", 63, "Dynamic World", true, nullptr);
     tbDynamicWorld->setCheckable(true);
     connect(tbDynamicWorld, &QToolButton::toggled, this, [this](bool on) {
-        if (Hooks.RecordSetting)
-            Hooks.RecordSetting(AIJournalKind::Dynamic, on);
+        if (Hooks.RecordSetting) Hooks.RecordSetting(AIJournalKind::Dynamic, on);
     });
     tbCube = AddButton(bar, "tbCube", 10, "Brick", true, [this] { PlaceKind(tkBrick); });
-    tbStructure = AddButton(bar, "tbStructure", 26, "Structure", true,
-                            [this] {
-                                Note(AIJournalKind::Heap);
-                                PlaceBrickHeap(*Hooks.Reality->Environment->ThingList);
-                            });
+    tbStructure = AddButton(bar, "tbStructure", 26, "Structure", true, [this] {
+        Note(AIJournalKind::Heap);
+        PlaceBrickHeap(*Hooks.Reality->Environment->ThingList);
+    });
     tbNewBall = AddButton(bar, "tbNewBall", 74, "New Ball", true, [this] { NewBallClick(); });
     tbControlBot = AddButton(bar, "tbControlBot", 45, "New Control Bot", true, [this] { ControlBotClick(); });
     tbApple = AddButton(bar, "tbApple", 9, "Apple", true, [this] { PlaceKind(tkApple); });
@@ -151,8 +143,7 @@ void TToolbars::CreateUpperToolbar()
     tbFetch = AddButton(bar, "tbFetch", 13, "Fetch a Ball", true, [this] { Errand(TErrandKind::FetchBall); });
     tbKickReturn = AddButton(bar, "tbKickReturn", 19, "Kick Return", false, [this] { KickReturnClick(); });
     tbFetchBird = AddButton(bar, "tbFetchBird", 71, "Fetch Bird", true, [this] { Errand(TErrandKind::FetchBird); });
-    tbFetchApple = AddButton(bar, "tbFetchApple", 9, "Fetch Apple", false,
-                             [this] { Errand(TErrandKind::FetchApple); });
+    tbFetchApple = AddButton(bar, "tbFetchApple", 9, "Fetch Apple", false, [this] { Errand(TErrandKind::FetchApple); });
     tbGlobalBot = AddButton(bar, "tbGlobalBot", 18, "Global Bot", true, [this] { PlaceKind(tkGlobalBot); });
     bar->addSeparator();
     tbCrab = AddButton(bar, "tbCrab", 12, "Crab", true, [this] { PlaceKind(tkCrab); });
@@ -164,8 +155,8 @@ void TToolbars::CreateUpperToolbar()
     bar->addSeparator();
     tbCastle = AddButton(bar, "tbCastle", 17, "Castle", true, [this] { CastleClick(); });
 
-    auto addUpDown = [this, bar](const char* editName, const char* upDownName, int minimum,
-                                 int maximum, QLineEdit*& edit, TUpDown*& upDown) {
+    auto addUpDown = [this, bar](const char* editName, const char* upDownName, int minimum, int maximum,
+                                 QLineEdit*& edit, TUpDown*& upDown) {
         edit = new QLineEdit(QStringLiteral("2"), bar);
         edit->setObjectName(QString::fromLatin1(editName));
         edit->setReadOnly(true);
@@ -229,7 +220,8 @@ void TToolbars::CreateLowerToolbar()
     tbCameraLift = AddButton(bar, "tbCameraLift", 95, nullptr, true, [&camera] { camera.Lift(); });
     tbCameraSink = AddButton(bar, "tbCameraSink", 96, nullptr, true, [&camera] { camera.Sink(); });
     tbCameraShuffleLeft = AddButton(bar, "tbCameraShuffleLeft", 97, nullptr, true, [&camera] { camera.ShuffleLeft(); });
-    tbCameraShuffleRight = AddButton(bar, "tbCameraShuffleRight", 98, nullptr, true, [&camera] { camera.ShuffleRight(); });
+    tbCameraShuffleRight
+        = AddButton(bar, "tbCameraShuffleRight", 98, nullptr, true, [&camera] { camera.ShuffleRight(); });
     bar->addSeparator();
     tbCameraLookUp = AddButton(bar, "tbCameraLookUp", 102, nullptr, true, [&camera] { camera.LookUp(); });
     tbCameraLookDown = AddButton(bar, "tbCameraLookDown", 99, nullptr, true, [&camera] { camera.LookDown(); });
@@ -237,8 +229,7 @@ void TToolbars::CreateLowerToolbar()
     tbCameraLookRight = AddButton(bar, "tbCameraLookRight", 101, nullptr, true, nullptr);
     bar->addSeparator();
     tbPhoto = AddButton(bar, "tbPhoto", 34, "Photograph", true, [this] {
-        if (PhotographClick)
-            PhotographClick();
+        if (PhotographClick) PhotographClick();
     });
     bar->addSeparator();
 
@@ -256,8 +247,7 @@ void TToolbars::CreateLowerToolbar()
     cbTextured->setObjectName(QStringLiteral("cbTextured"));
     cbTextured->setChecked(true);
     connect(cbTextured, &QCheckBox::toggled, this, [this](bool on) {
-        if (Hooks.RecordSetting)
-            Hooks.RecordSetting(AIJournalKind::Textured, on);
+        if (Hooks.RecordSetting) Hooks.RecordSetting(AIJournalKind::Textured, on);
         Hooks.FocusView();
     });
     bar->addWidget(cbTextured);
@@ -266,8 +256,7 @@ void TToolbars::CreateLowerToolbar()
     cbFootball->setObjectName(QStringLiteral("cbFootball"));
     cbFootball->setChecked(false);
     connect(cbFootball, &QCheckBox::toggled, this, [this](bool on) {
-        if (Hooks.RecordSetting)
-            Hooks.RecordSetting(AIJournalKind::Football, on);
+        if (Hooks.RecordSetting) Hooks.RecordSetting(AIJournalKind::Football, on);
     });
     bar->addWidget(cbFootball);
 }
@@ -279,33 +268,22 @@ void TToolbars::CreateClearMenu()
     ClearMenu = new QMenu(QStringLiteral("&Clear"), Window);
     ClearMenu->setObjectName(QStringLiteral("Clear1"));
     // Enabled: a user who has filled the world expects a way to start over.
-    miClearEverything = ClearMenu->addAction(QStringLiteral("&Everything"), this,
-                                             [this] { ClearEverythingClick(); });
+    miClearEverything = ClearMenu->addAction(QStringLiteral("&Everything"), this, [this] { ClearEverythingClick(); });
     miClearEverything->setObjectName(QStringLiteral("Everything1"));
-    miClearBoxes = ClearMenu->addAction(QStringLiteral("&Boxes"), this,
-                                        [this] {
-                                            Note(AIJournalKind::Clear, 0);
-                                            ClearBricks(*Hooks.Reality->Environment->ThingList);
-                                        });
+    miClearBoxes = ClearMenu->addAction(QStringLiteral("&Boxes"), this, [this] {
+        Note(AIJournalKind::Clear, 0);
+        ClearBricks(*Hooks.Reality->Environment->ThingList);
+    });
     miClearBoxes->setObjectName(QStringLiteral("Boxes1"));
 }
 
 // --- 5. The click handlers
 
-bool TToolbars::DynamicWorld() const
-{
-    return tbDynamicWorld->isChecked();
-}
+bool TToolbars::DynamicWorld() const { return tbDynamicWorld->isChecked(); }
 
-bool TToolbars::Textured() const
-{
-    return cbTextured->isChecked();
-}
+bool TToolbars::Textured() const { return cbTextured->isChecked(); }
 
-void TToolbars::KickReturnClick()
-{
-    Errand(TErrandKind::KickReturn);
-}
+void TToolbars::KickReturnClick() { Errand(TErrandKind::KickReturn); }
 
 void TToolbars::Errand(TErrandKind kind)
 {
@@ -319,8 +297,7 @@ void TToolbars::Errand(TErrandKind kind)
     case TErrandKind::FetchBird: errand = FetchBirdErrand(things, control); break;
     case TErrandKind::FetchApple: errand = FetchAppleErrand(things, control); break;
     }
-    if (Hooks.ErrandDone)
-        Hooks.ErrandDone(kind, errand);
+    if (Hooks.ErrandDone) Hooks.ErrandDone(kind, errand);
 }
 
 void TToolbars::NewBallClick()
@@ -352,8 +329,7 @@ void TToolbars::ControlBotClick()
     // every follow step drop its target and take the keyboard from the new bot; it follows the
     // new bot instead.
     AILink* follow = Hooks.Camera->FollowLink;
-    if (bot && !follow->IsLinked())
-        follow->LinkTo(bot);
+    if (bot && !follow->IsLinked()) follow->LinkTo(bot);
 }
 
 void TToolbars::CastleClick()

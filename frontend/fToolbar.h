@@ -159,8 +159,8 @@ private:
     TToolbarHooks Hooks;
     QWidget* Window;
 
-    QToolButton* AddButton(QToolBar* bar, const char* name, int image, const char* hint,
-                           bool showHint, std::function<void()> click);
+    QToolButton* AddButton(QToolBar* bar, const char* name, int image, const char* hint, bool showHint,
+                           std::function<void()> click);
     void CreateUpperToolbar();
     void CreateLowerToolbar();
     void CreateClearMenu();

@@ -15,10 +15,10 @@
 
 namespace {
 
-const char* const Words[] = {
-    "MOVE", "RUN", "MOVEBACK", "TURNLEFT", "TURNRIGHT", "SHIFTLEFT", "SHIFTRIGHT", "JUMP",
-    "JETPACK", "KICK", "KICKRETURN", "GRAB", "DROP", "THROW", "BONK", "GIVE", "USE", "USE1",
-    "USE2", "USE3", "USE4", "USE5", "EAT", "BOMB"};
+const char* const Words[]
+    = {"MOVE",    "RUN",  "MOVEBACK",   "TURNLEFT", "TURNRIGHT", "SHIFTLEFT", "SHIFTRIGHT", "JUMP",
+       "JETPACK", "KICK", "KICKRETURN", "GRAB",     "DROP",      "THROW",     "BONK",       "GIVE",
+       "USE",     "USE1", "USE2",       "USE3",     "USE4",      "USE5",      "EAT",        "BOMB"};
 constexpr int32_t WordCount = sizeof Words / sizeof Words[0];
 
 // However long the input, a run stays short enough to fuzz quickly.
@@ -38,7 +38,8 @@ private:
 
 class Session {
 public:
-    Session() : Reality(std::make_unique<AIReality>()) {
+    Session() : Reality(std::make_unique<AIReality>())
+    {
         SeedRandom(20261220);
         Control = std::make_unique<AIUserControl>(*Reality->Environment);
         // The window's start-up: the user's bot (with it the first squad and the nets), a ball.
@@ -53,7 +54,8 @@ public:
         FrameStep();
     }
 
-    ~Session() {
+    ~Session()
+    {
         // The handles go while their links' container still exists.
         Control.reset();
         Reality.reset();
@@ -62,7 +64,8 @@ public:
     AIThingList& Things() { return *Reality->Environment->ThingList; }
 
     // The frame step without the mirror, then the check.
-    void FrameStep() {
+    void FrameStep()
+    {
         if (Dynamic) RunDynamicWorld(*Reality);
         Reality->Tick();
         Things().EndFrame();
@@ -75,13 +78,15 @@ public:
     }
 
     // A thing of the world picked by the argument, or none in an empty world.
-    AIThing* Pick(uint8_t which) {
+    AIThing* Pick(uint8_t which)
+    {
         const int32_t n = Things().Present->Count();
         return n > 0 ? Things().Present->Thing(which % n) : nullptr;
     }
 
     // The user's bot, else any Questrel bot the argument picks.
-    AIBot* PickBot(uint8_t which) {
+    AIBot* PickBot(uint8_t which)
+    {
         if (AIQuestrel* bot = Control->UserBot(); bot && which % 2 == 0) return bot;
         const int32_t n = Things().Present->Count();
         for (int32_t i = 0; i < n; ++i)
@@ -89,14 +94,13 @@ public:
         return nullptr;
     }
 
-    void Run(Program& program) {
+    void Run(Program& program)
+    {
         const auto frame = [this] { FrameStep(); };
         while (!program.Done() && Ticks < MaxTicks) {
             const uint8_t op = program.Next();
             switch (op % 16) {
-            case 0:
-                Things().CreateThing(program.Next() % (tkLastKind + 1));
-                break;
+            case 0: Things().CreateThing(program.Next() % (tkLastKind + 1)); break;
             case 1:
                 if (AIThing* thing = Pick(program.Next())) thing->Remove();
                 break;
@@ -120,25 +124,18 @@ public:
                 RebuildStructure(*Reality, 1 + shape % 8, 2 + (shape / 8) % 14, frame);
                 break;
             }
-            case 6:
-                ClearEverything(*Reality, *Control, frame);
-                break;
-            case 7:
-                ClearBricks(Things());
-                break;
-            case 8:
-                SetGravityFromControl(*Reality->Environment, program.Next() % 101);
-                break;
+            case 6: ClearEverything(*Reality, *Control, frame); break;
+            case 7: ClearBricks(Things()); break;
+            case 8: SetGravityFromControl(*Reality->Environment, program.Next() % 101); break;
             case 9:
                 for (int32_t n = 1 + program.Next() % 8; n > 0 && Ticks < MaxTicks; --n) FrameStep();
                 break;
-            case 10:
-                Dynamic = !Dynamic;
-                break;
+            case 10: Dynamic = !Dynamic; break;
             case 11: {
                 AIPosition spot(nullptr);
                 const uint8_t where = program.Next();
-                spot.SetLocation(static_cast<float>(where % 16) * 15 - 120, static_cast<float>(where / 16) * 15 - 120, 5);
+                spot.SetLocation(static_cast<float>(where % 16) * 15 - 120, static_cast<float>(where / 16) * 15 - 120,
+                                 5);
                 PlaceBall(Things(), spot, program.Next() % 2 == 1);
                 break;
             }
@@ -150,9 +147,7 @@ public:
                 default: FetchAppleErrand(Things(), *Control); break;
                 }
                 break;
-            case 13:
-                UserBotBomb(*Control);
-                break;
+            case 13: UserBotBomb(*Control); break;
             case 14:
                 if (program.Next() % 2 == 0) {
                     TakeControlBot(Things(), *Control);
@@ -175,9 +170,10 @@ private:
     int32_t Ticks = 0;
 };
 
-}  // namespace
+} // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     Program program(data, size);
     Session session;
     session.Run(program);

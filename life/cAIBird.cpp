@@ -10,7 +10,8 @@
 
 AIFlock::AIFlock(AIThingList* owner) : AILivingGroup(owner) {}
 
-AIBird::AIBird(AIThingList* owner) : AICreature(owner) {
+AIBird::AIBird(AIThingList* owner) : AICreature(owner)
+{
     Flock = TheEnvironment->Links->NewLinkFrom(this);
     AIThingList& things = *TheEnvironment->ThingList;
     if (things.Present->HasKind(tkFlock))
@@ -22,23 +23,27 @@ AIBird::AIBird(AIThingList* owner) : AICreature(owner) {
     Health = 1500;
 }
 
-AIBird::~AIBird() {
+AIBird::~AIBird()
+{
     LeaveFlock();
     if (TheEnvironment != nullptr) TheEnvironment->Links->Remove(Flock);
 }
 
-void AIBird::LeaveFlock() {
+void AIBird::LeaveFlock()
+{
     if (Flock == nullptr || !Flock->IsLinked()) return;
     if (auto* flock = dynamic_cast<AIFlock*>(Flock->TargetThing())) flock->Members->Remove(this);
 }
 
-void AIBird::Kill() {
+void AIBird::Kill()
+{
     AICreature::Kill();
     EmitVibe(sndPigeon, 1);
     LeaveFlock();
 }
 
-void AIBird::Act() {
+void AIBird::Act()
+{
     AICreature::Act();
     if (IsDead()) return;
     const bool holding = Holding->IsLinked();
@@ -73,25 +78,27 @@ void AIBird::Act() {
     }
 }
 
-void AIBird::Flap() {
+void AIBird::Flap()
+{
     if (Random(2048) == 0) EmitVibe(sndNightingale, 1);
     if (Position->Velocity->DH < 0.1f) Position->AppliedForce->DH += 0.035f;
 }
 
-void AIBird::Hop() {
+void AIBird::Hop()
+{
     if (Position->H == 0) Position->AppliedForce->AddPolar(Position->Direction, 0.9f, 0.15f);
 }
 
-void AIBird::WriteToText(std::ostream& out) const {
+void AIBird::WriteToText(std::ostream& out) const
+{
     AICreature::WriteToText(out);
     out << Size << '\n';
 }
 
-bool AIBird::ReadFromText(std::istream& in) {
-    return AICreature::ReadFromText(in) && ReadTextInteger(in, Size);
-}
+bool AIBird::ReadFromText(std::istream& in) { return AICreature::ReadFromText(in) && ReadTextInteger(in, Size); }
 
-void AIBird::HashFields(AIWorldHasher& h) const {
+void AIBird::HashFields(AIWorldHasher& h) const
+{
     AICreature::HashFields(h);
     h.Add(Flock->TargetId);
     h.Add(Size);

@@ -25,36 +25,31 @@ constexpr float TurnStep = 0.0872664600610733f;
 constexpr int32_t JumpPause = 54;
 constexpr int32_t BombPause = 8;
 
-int32_t Now() {
-    return TheReality != nullptr ? TheReality->TickCount : 0;
-}
+int32_t Now() { return TheReality != nullptr ? TheReality->TickCount : 0; }
 
-}  // namespace
+} // namespace
 
 // 1. construction, Describe ----------------------------------------------------------------
 
-AIBot::AIBot(AIThingList* owner) : AICreature(owner) {
+AIBot::AIBot(AIThingList* owner) : AICreature(owner)
+{
     Health = 1000;
     Position->SetDirection(QuarterTurn);
 }
 
-std::string AIBot::Describe() const {
-    return "bot + Health: " + std::to_string(Health) + " " + Position->Describe();
-}
+std::string AIBot::Describe() const { return "bot + Health: " + std::to_string(Health) + " " + Position->Describe(); }
 
-void AIBot::SetMoveCommand(const std::string& word) {
-    MoveCommand = word;
-}
+void AIBot::SetMoveCommand(const std::string& word) { MoveCommand = word; }
 
-AIBotSlot AIBot::SlotOfWord(const std::string& word) {
+AIBotSlot AIBot::SlotOfWord(const std::string& word)
+{
     static const char* const moveWords[] = {"MOVE", "RUN", "MOVEBACK"};
     static const char* const turnWords[] = {"TURNLEFT", "TURNRIGHT", "SHIFTLEFT", "SHIFTRIGHT"};
     static const char* const jumpWords[] = {"JUMP", "JETPACK"};
     static const char* const actionWords[] = {"KICK", "KICKRETURN", "GRAB", "DROP", "THROW", "BONK", "GIVE", "USE",
                                               "USE1", "USE2",       "USE3", "USE4", "USE5",  "EAT",  "BOMB"};
-    const auto knows = [&word](const auto& words) {
-        return std::find(std::begin(words), std::end(words), word) != std::end(words);
-    };
+    const auto knows
+        = [&word](const auto& words) { return std::find(std::begin(words), std::end(words), word) != std::end(words); };
     if (knows(moveWords)) return AIBotSlot::Move;
     if (knows(turnWords)) return AIBotSlot::Turn;
     if (knows(jumpWords)) return AIBotSlot::Jump;
@@ -62,23 +57,25 @@ AIBotSlot AIBot::SlotOfWord(const std::string& word) {
     return AIBotSlot::None;
 }
 
-bool AIBot::SetCommand(const std::string& word) {
+bool AIBot::SetCommand(const std::string& word)
+{
     switch (SlotOfWord(word)) {
-        case AIBotSlot::Move: MoveCommand = word; return true;
-        case AIBotSlot::Turn: TurnCommand = word; return true;
-        case AIBotSlot::Jump: JumpCommand = word; return true;
-        case AIBotSlot::Action: ActionCommand = word; return true;
-        case AIBotSlot::None: break;
+    case AIBotSlot::Move: MoveCommand = word; return true;
+    case AIBotSlot::Turn: TurnCommand = word; return true;
+    case AIBotSlot::Jump: JumpCommand = word; return true;
+    case AIBotSlot::Action: ActionCommand = word; return true;
+    case AIBotSlot::None: break;
     }
     return false;
 }
 
 // 2. the tick --------------------------------------------------------------------------------
 
-void AIBot::Act() {
+void AIBot::Act()
+{
     AICreature::Act();
     if (IsDead()) return;
-    Health += 1;  // a living bot does not starve
+    Health += 1; // a living bot does not starve
     // The charge is spent even when the cooldown refuses the kick.
     if (KickCharge != 0 && ActionCommand != "KICK") {
         Kick(KickCharge + 0.15f);
@@ -102,23 +99,18 @@ void AIBot::Act() {
     }
 }
 
-bool AIBot::OnLand() const {
-    return Position->H == 0;
-}
+bool AIBot::OnLand() const { return Position->H == 0; }
 
-float AIBot::HorizontalSpeed() const {
-    return Position->Velocity->HorizontalMagnitude();
-}
+float AIBot::HorizontalSpeed() const { return Position->Velocity->HorizontalMagnitude(); }
 
-void AIBot::Push(float direction, float magnitude) {
-    Position->AppliedForce->AddHorizontal(direction, magnitude);
-}
+void AIBot::Push(float direction, float magnitude) { Position->AppliedForce->AddHorizontal(direction, magnitude); }
 
 // 3. the words ---------------------------------------------------------------------------------
 
 // The speed tests are a governor: a push is given in full below the limit or not at all, so a
 // bot walks up to 0.5 and runs up to 1.0.
-void AIBot::DoMoveWord(const std::string& word) {
+void AIBot::DoMoveWord(const std::string& word)
+{
     // The move slot is read before the jump slot, so a waiting jump word means a jump this tick.
     const bool footing = OnLand() && JumpCommand.empty();
     if (word == "MOVE") {
@@ -130,7 +122,8 @@ void AIBot::DoMoveWord(const std::string& word) {
     }
 }
 
-void AIBot::DoActionWord(const std::string& word) {
+void AIBot::DoActionWord(const std::string& word)
+{
     if (word == "KICK") {
         KickCharge = std::min(KickCharge + 0.01f, 0.5f);
     } else if (word == "KICKRETURN") {
@@ -162,7 +155,8 @@ void AIBot::DoActionWord(const std::string& word) {
     }
 }
 
-void AIBot::DoJumpWord(const std::string& word) {
+void AIBot::DoJumpWord(const std::string& word)
+{
     if (word == "JETPACK") {
         Position->AppliedForce->DH += 0.04f;
     } else if (word == "JUMP") {
@@ -174,7 +168,8 @@ void AIBot::DoJumpWord(const std::string& word) {
     }
 }
 
-void AIBot::DoTurnWord(const std::string& word) {
+void AIBot::DoTurnWord(const std::string& word)
+{
     constexpr float quarter = std::numbers::pi_v<float> / 2;
     if (word == "TURNLEFT") {
         Position->TurnLeftBy(TurnStep);
@@ -189,7 +184,8 @@ void AIBot::DoTurnWord(const std::string& word) {
 
 // 4. DropBomb ----------------------------------------------------------------------------------
 
-void AIBot::DropBomb() {
+void AIBot::DropBomb()
+{
     const int32_t now = Now();
     if (static_cast<int64_t>(now) - LastBombTick < BombPause) return;
     // The wait starts before the world is asked, so a refused bomb still blocks the next one.
@@ -208,7 +204,8 @@ void AIBot::DropBomb() {
     bomb->Radius = 25;
 }
 
-void AIBot::HashFields(AIWorldHasher& h) const {
+void AIBot::HashFields(AIWorldHasher& h) const
+{
     AICreature::HashFields(h);
     h.Add(MoveCommand);
     h.Add(TurnCommand);

@@ -8,20 +8,24 @@
 #include "world/cAIReferenceLists.h"
 #include "world/cAIWorldCheck.h"
 
-AICrab::AICrab(AIThingList* owner) : AICreature(owner) {
+AICrab::AICrab(AIThingList* owner) : AICreature(owner)
+{
     Health = 5000;
     Mood = 4;
 }
 
-void AICrab::CrabJump() {
+void AICrab::CrabJump()
+{
     if (Position->H == 0) Position->AppliedForce->DH += 0.1f;
 }
 
-void AICrab::Scuttle() {
+void AICrab::Scuttle()
+{
     if (Position->H == 0) Position->AppliedForce->AddHorizontal(Position->Direction, 0.1f);
 }
 
-void AICrab::Act() {
+void AICrab::Act()
+{
     AICreature::Act();
     if (IsDead()) return;
     // The gap between the two thresholds keeps a crab from flickering between its moods.
@@ -49,8 +53,7 @@ void AICrab::Act() {
     }
 
     if (Mood == 4) {
-        if (!Focus->IsLinked())
-            Focus->LinkTo(TheEnvironment->ThingList->Present->RandomOfKind(tkBall));
+        if (!Focus->IsLinked()) Focus->LinkTo(TheEnvironment->ThingList->Present->RandomOfKind(tkBall));
         if (AIThing* ball = Focus->TargetThing()) {
             AIPosition& at = *ball->Position;
             Position->FaceTowards(at);
@@ -68,16 +71,16 @@ void AICrab::Act() {
     }
 }
 
-void AICrab::WriteToText(std::ostream& out) const {
+void AICrab::WriteToText(std::ostream& out) const
+{
     AICreature::WriteToText(out);
     out << Size << '\n';
 }
 
-bool AICrab::ReadFromText(std::istream& in) {
-    return AICreature::ReadFromText(in) && ReadTextInteger(in, Size);
-}
+bool AICrab::ReadFromText(std::istream& in) { return AICreature::ReadFromText(in) && ReadTextInteger(in, Size); }
 
-void AICrab::HashFields(AIWorldHasher& h) const {
+void AICrab::HashFields(AIWorldHasher& h) const
+{
     AICreature::HashFields(h);
     h.Add(Size);
 }

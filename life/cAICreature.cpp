@@ -18,20 +18,20 @@ namespace {
 
 constexpr int32_t KickCooldown = 8;
 
-const AIThingReferenceList& PresentThings() {
-    return *TheEnvironment->ThingList->Present;
-}
+const AIThingReferenceList& PresentThings() { return *TheEnvironment->ThingList->Present; }
 
-}  // namespace
+} // namespace
 
 // 1. construction and destruction ------------------------------------------------------
 
-AICreature::AICreature(AIThingList* owner) : AILivingThing(owner) {
+AICreature::AICreature(AIThingList* owner) : AILivingThing(owner)
+{
     Holding = TheEnvironment->Attachments->NewAttachment(this);
     Focus = TheEnvironment->Links->NewLinkFrom(this);
 }
 
-AICreature::~AICreature() {
+AICreature::~AICreature()
+{
     // The environment frees its things before its link containers, so both are still there.
     if (TheEnvironment != nullptr) {
         Holding->Release();
@@ -42,17 +42,14 @@ AICreature::~AICreature() {
     Focus = nullptr;
 }
 
-AIThing* AICreature::HeldThing() const {
-    return Holding->TargetThing();
-}
+AIThing* AICreature::HeldThing() const { return Holding->TargetThing(); }
 
-AIThing* AICreature::FocusThing() const {
-    return Focus->TargetThing();
-}
+AIThing* AICreature::FocusThing() const { return Focus->TargetThing(); }
 
 // 2. the hand ----------------------------------------------------------------------------
 
-bool AICreature::CarriedBy(const AIThing* thing) const {
+bool AICreature::CarriedBy(const AIThing* thing) const
+{
     // Each creature holds one thing, so the line up from here is a chain; the bound only guards
     // against a ring that some other path might have closed.
     const AIBaseObject* holder = Position->Holder;
@@ -64,7 +61,8 @@ bool AICreature::CarriedBy(const AIThing* thing) const {
     return false;
 }
 
-void AICreature::TryGrab(AIThing* thing) {
+void AICreature::TryGrab(AIThing* thing)
+{
     if (thing == nullptr || Holding->IsLinked()) return;
     // Nobody takes up its own holder, nor itself, nor anyone further up the line of those that
     // carry it: a ring of carriers would be carried in front of one another and climb away for
@@ -76,13 +74,15 @@ void AICreature::TryGrab(AIThing* thing) {
     EmitVibe(sndHand, 1);
 }
 
-void AICreature::Grab() {
+void AICreature::Grab()
+{
     if (Holding->IsLinked()) return;
     // The search reaches farther than the grasp: a thing between the two is chosen and refused.
     if (AIThing* nearest = PresentThings().NearestThing(this, *Position, 2.5f)) TryGrab(nearest);
 }
 
-void AICreature::Drop() {
+void AICreature::Drop()
+{
     AIThing* held = HeldThing();
     if (held == nullptr) return;
     held->Position->Velocity->Assign(*Position->Velocity);
@@ -91,7 +91,8 @@ void AICreature::Drop() {
     EmitVibe(sndHand, 1);
 }
 
-void AICreature::GiveTo(AICreature* receiver) {
+void AICreature::GiveTo(AICreature* receiver)
+{
     AIThing* held = HeldThing();
     if (held == nullptr) return;
     Holding->Release();
@@ -99,12 +100,14 @@ void AICreature::GiveTo(AICreature* receiver) {
     if (receiver != nullptr && !receiver->Holding->IsLinked()) receiver->TryGrab(held);
 }
 
-void AICreature::Give() {
+void AICreature::Give()
+{
     AIThing* nearest = PresentThings().NearestThing(this, *Position, 2.5f);
     if (auto* receiver = dynamic_cast<AICreature*>(nearest)) GiveTo(receiver);
 }
 
-void AICreature::BonkThing(AIThing* thing) {
+void AICreature::BonkThing(AIThing* thing)
+{
     if (thing == nullptr || Position->Distance(*thing->Position) >= 1.5f) return;
     auto* other = dynamic_cast<AICreature*>(thing);
     if (other == nullptr) return;
@@ -117,11 +120,13 @@ void AICreature::BonkThing(AIThing* thing) {
     loose->Position->AppliedForce->AddComponents(dX, dY, dH);
 }
 
-void AICreature::Bonk() {
+void AICreature::Bonk()
+{
     if (AIThing* nearest = PresentThings().NearestThing(this, *Position, 2.5f)) BonkThing(nearest);
 }
 
-bool AICreature::Feed(int32_t amount) {
+bool AICreature::Feed(int32_t amount)
+{
     auto* food = dynamic_cast<AILivingThing*>(HeldThing());
     if (food == nullptr) return false;
     Health += amount;
@@ -132,31 +137,35 @@ bool AICreature::Feed(int32_t amount) {
     return true;
 }
 
-void AICreature::UseHeld(int32_t mode) {
+void AICreature::UseHeld(int32_t mode)
+{
     if (AIThing* held = HeldThing()) held->Use(mode);
 }
 
-void AICreature::Use(int32_t mode) {
+void AICreature::Use(int32_t mode)
+{
     switch (mode) {
-        case 0: Grab(); break;
-        case 1: UseHeld(0); break;
-        case 2: Kick(0.25f); break;
-        case 3: Drop(); break;
-        case 4: Give(); break;
-        default: break;
+    case 0: Grab(); break;
+    case 1: UseHeld(0); break;
+    case 2: Kick(0.25f); break;
+    case 3: Drop(); break;
+    case 4: Give(); break;
+    default: break;
     }
 }
 
 // 3. kicks and the throw -----------------------------------------------------------------
 
-void AICreature::KickThing(AIThing* thing, float strength) {
+void AICreature::KickThing(AIThing* thing, float strength)
+{
     if (thing == nullptr || Age < NextKickAge) return;
     thing->Position->AppliedForce->AddPolar(Position->Direction, 0.5f, strength);
     thing->EmitVibe(sndKick, 1);
     NextKickAge = Age + KickCooldown;
 }
 
-void AICreature::Kick(float strength) {
+void AICreature::Kick(float strength)
+{
     if (Age < NextKickAge) return;
     AIThing* target = HeldThing();
     if (target != nullptr)
@@ -166,14 +175,16 @@ void AICreature::Kick(float strength) {
     if (target != nullptr) KickThing(target, strength);
 }
 
-void AICreature::Throw() {
+void AICreature::Throw()
+{
     AIThing* held = HeldThing();
     if (held == nullptr) return;
     held->Position->AppliedForce->AddPolar(Position->Direction, 0.5f, 0.5f);
     Drop();
 }
 
-void AICreature::KickTowards(AIThing* thing, AIThing* target, float largest) {
+void AICreature::KickTowards(AIThing* thing, AIThing* target, float largest)
+{
     if (thing == nullptr || target == nullptr || Age < NextKickAge) return;
     AIPosition& kicked = *thing->Position;
     kicked.FaceTowards(*target->Position);
@@ -190,7 +201,8 @@ void AICreature::KickTowards(AIThing* thing, AIThing* target, float largest) {
     NextKickAge = Age + KickCooldown;
 }
 
-void AICreature::KickReturn() {
+void AICreature::KickReturn()
+{
     if (Age < NextKickAge) return;
     AIThing* target = PresentThings().NearestOfKind(Kind, *Position, 200.0f);
     AIThing* thing = PresentThings().NearestThing(this, *Position, 2.0f);
@@ -201,7 +213,8 @@ void AICreature::KickReturn() {
 
 // 4. apples ------------------------------------------------------------------------------
 
-void AICreature::SeekApple(float speed) {
+void AICreature::SeekApple(float speed)
+{
     if (Holding->IsLinked()) return;
     AIThing* apple = FocusThing();
     if (apple != nullptr && (apple->Position->Held || apple->Kind != tkApple)) {
@@ -218,7 +231,8 @@ void AICreature::SeekApple(float speed) {
     Focus->LinkTo(PresentThings().NearestFreeOfKind(tkApple, *Position, 200.0f));
 }
 
-void AICreature::HashFields(AIWorldHasher& h) const {
+void AICreature::HashFields(AIWorldHasher& h) const
+{
     AILivingThing::HashFields(h);
     h.Add(Holding->TargetId);
     h.Add(Focus->TargetId);

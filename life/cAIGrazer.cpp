@@ -9,14 +9,16 @@
 
 AIGrazer::AIGrazer(AIThingList* owner) : AICreature(owner) { Health = 4000; }
 
-void AIGrazer::Act() {
+void AIGrazer::Act()
+{
     AICreature::Act();
     if (IsDead()) return;
     Mood = (Health < 5120 || Size < 1024) ? 2 : 1;
     AIPosition& at = *Position;
 
     if (Mood == 2 && !Holding->IsLinked()) {
-        if (AIThing* apple = Focus->TargetThing(); apple != nullptr && (apple->Position->Held || apple->Kind != tkApple))
+        if (AIThing* apple = Focus->TargetThing();
+            apple != nullptr && (apple->Position->Held || apple->Kind != tkApple))
             Focus->ClearTarget();
         if (AIThing* apple = Focus->TargetThing()) {
             at.FaceTowards(*apple->Position);
@@ -33,16 +35,16 @@ void AIGrazer::Act() {
     }
 }
 
-void AIGrazer::WriteToText(std::ostream& out) const {
+void AIGrazer::WriteToText(std::ostream& out) const
+{
     AICreature::WriteToText(out);
     out << Size << '\n';
 }
 
-bool AIGrazer::ReadFromText(std::istream& in) {
-    return AICreature::ReadFromText(in) && ReadTextInteger(in, Size);
-}
+bool AIGrazer::ReadFromText(std::istream& in) { return AICreature::ReadFromText(in) && ReadTextInteger(in, Size); }
 
-void AIGrazer::HashFields(AIWorldHasher& h) const {
+void AIGrazer::HashFields(AIWorldHasher& h) const
+{
     AICreature::HashFields(h);
     h.Add(Size);
 }

@@ -12,7 +12,8 @@ AIHawk::AIHawk(AIThingList* owner) : AICreature(owner) { Health = 5500 + Random(
 
 void AIHawk::Climb() { Position->AppliedForce->DH += 0.03f; }
 
-void AIHawk::Act() {
+void AIHawk::Act()
+{
     AICreature::Act();
     if (IsDead()) return;
     Mood = Health >= 5120 ? 1 : 2;
@@ -35,8 +36,7 @@ void AIHawk::Act() {
             auto* living = dynamic_cast<AILivingThing*>(prey);
             // A dead bird is still faced and seized, but not chased.
             const bool alive = living == nullptr || living->DeathTicks == 0;
-            if (at.Velocity->HorizontalMagnitude() < 0.5f && alive)
-                at.AppliedForce->AddHorizontal(at.Direction, 0.1f);
+            if (at.Velocity->HorizontalMagnitude() < 0.5f && alive) at.AppliedForce->AddHorizontal(at.Direction, 0.1f);
             if (target.H > at.H || at.Velocity->DH < -0.5f) Climb();
             if (at.Distance(target) < 2) {
                 TryGrab(prey);
@@ -52,16 +52,16 @@ void AIHawk::Act() {
     }
 }
 
-void AIHawk::WriteToText(std::ostream& out) const {
+void AIHawk::WriteToText(std::ostream& out) const
+{
     AICreature::WriteToText(out);
     out << Size << '\n';
 }
 
-bool AIHawk::ReadFromText(std::istream& in) {
-    return AICreature::ReadFromText(in) && ReadTextInteger(in, Size);
-}
+bool AIHawk::ReadFromText(std::istream& in) { return AICreature::ReadFromText(in) && ReadTextInteger(in, Size); }
 
-void AIHawk::HashFields(AIWorldHasher& h) const {
+void AIHawk::HashFields(AIWorldHasher& h) const
+{
     AICreature::HashFields(h);
     h.Add(Size);
 }

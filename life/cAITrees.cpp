@@ -9,7 +9,8 @@
 
 AIPlant::AIPlant(AIThingList* owner) : AILivingThing(owner) {}
 
-AITree::AITree(AIThingList* owner) : AIPlant(owner) {
+AITree::AITree(AIThingList* owner) : AIPlant(owner)
+{
     Growth = Random(10000);
     FruitCountdown = 256;
     Health = 512;
@@ -17,7 +18,8 @@ AITree::AITree(AIThingList* owner) : AIPlant(owner) {
 
 void AITree::Use(int32_t /*action*/) { DropFruit(); }
 
-void AITree::Act() {
+void AITree::Act()
+{
     AIPlant::Act();
     if (IsDead()) return;
     if (Growth < 20000 && Age % 8 == 0) Growth += 1;
@@ -27,7 +29,8 @@ void AITree::Act() {
     Health += 1;
 }
 
-void AITree::DropFruit() {
+void AITree::DropFruit()
+{
     if (Random(64) == 0) EmitVibe(sndForest, 1);
     AIThing* made = TheEnvironment->ThingList->CreateThing(tkApple);
     if (auto* apple = dynamic_cast<AIFruit*>(made)) {
@@ -47,7 +50,8 @@ void AITree::DropFruit() {
     FruitCountdown = Random(128) + 64;
 }
 
-void AITree::HashFields(AIWorldHasher& h) const {
+void AITree::HashFields(AIWorldHasher& h) const
+{
     AIPlant::HashFields(h);
     h.Add(Growth);
     h.Add(FruitCountdown);
@@ -55,7 +59,8 @@ void AITree::HashFields(AIWorldHasher& h) const {
 
 AIFruit::AIFruit(AIThingList* owner) : AIPlant(owner) { Health = 512; }
 
-void AIFruit::Act() {
+void AIFruit::Act()
+{
     AIPlant::Act();
     // Rotting: a second point a tick, and an apple never lies dead.
     Health -= 1;

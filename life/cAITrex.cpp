@@ -11,7 +11,8 @@
 
 AITrex::AITrex(AIThingList* owner) : AICreature(owner) { Health = 6000; }
 
-void AITrex::Act() {
+void AITrex::Act()
+{
     AICreature::Act();
     if (IsDead()) return;
     Mood = Health >= 5120 ? 4 : 2;
@@ -24,7 +25,8 @@ void AITrex::Act() {
     }
 }
 
-void AITrex::Romp() {
+void AITrex::Romp()
+{
     AIPosition& at = *Position;
     if (Holding->IsLinked()) {
         if (Age % 128 == 0) {
@@ -47,16 +49,16 @@ void AITrex::Romp() {
     }
 }
 
-void AITrex::WriteToText(std::ostream& out) const {
+void AITrex::WriteToText(std::ostream& out) const
+{
     AICreature::WriteToText(out);
     out << Size << '\n';
 }
 
-bool AITrex::ReadFromText(std::istream& in) {
-    return AICreature::ReadFromText(in) && ReadTextInteger(in, Size);
-}
+bool AITrex::ReadFromText(std::istream& in) { return AICreature::ReadFromText(in) && ReadTextInteger(in, Size); }
 
-void AITrex::HashFields(AIWorldHasher& h) const {
+void AITrex::HashFields(AIWorldHasher& h) const
+{
     AICreature::HashFields(h);
     h.Add(Size);
 }

@@ -8,34 +8,30 @@
 #include "world/cAIReferenceLists.h"
 #include "world/cAIWorldCheck.h"
 
-namespace {
-}
+namespace {}
 
 AIBrick::AIBrick(AIThingList* owner) : AIThing(owner) {}
 
-AINet::AINet(AIThingList* owner) : AIThing(owner) {
-    Squad = TheEnvironment->Links->NewLinkFrom(this);
-}
+AINet::AINet(AIThingList* owner) : AIThing(owner) { Squad = TheEnvironment->Links->NewLinkFrom(this); }
 
-AINet::~AINet() {
+AINet::~AINet()
+{
     if (TheEnvironment != nullptr) TheEnvironment->Links->Remove(Squad);
     Squad = nullptr;
 }
 
-AIGlobalBot* AINet::SquadBot() const {
-    return Squad->IsLinked() ? static_cast<AIGlobalBot*>(Squad->Target) : nullptr;
-}
+AIGlobalBot* AINet::SquadBot() const { return Squad->IsLinked() ? static_cast<AIGlobalBot*>(Squad->Target) : nullptr; }
 
-void AINet::SetSquad(AIGlobalBot* squad) {
-    Squad->LinkTo(squad);
-}
+void AINet::SetSquad(AIGlobalBot* squad) { Squad->LinkTo(squad); }
 
-void AINet::Act() {
+void AINet::Act()
+{
     // A net does not age: its Act never runs the base step.
     if (TheEnvironment->ThingList->Present->AnyOfKindWithin(tkBall, *Position, CatchRadius)) ScoreGoal();
 }
 
-void AINet::ScoreGoal() {
+void AINet::ScoreGoal()
+{
     AIThingList& things = *TheEnvironment->ThingList;
     AIThing* ball = things.Present->NearestOfKind(tkBall, *Position, CatchRadius);
     if (ball == nullptr) return;
@@ -53,16 +49,18 @@ void AINet::ScoreGoal() {
     things.AbandonSquadPlans();
 }
 
-void AINet::Use(int32_t mode) {
+void AINet::Use(int32_t mode)
+{
     switch (mode) {
-        case 0: Score = 0; break;
-        case 1: Score += 1; break;
-        case 2: Score -= 1; break;
-        default: break;
+    case 0: Score = 0; break;
+    case 1: Score += 1; break;
+    case 2: Score -= 1; break;
+    default: break;
     }
 }
 
-void AINet::HashFields(AIWorldHasher& h) const {
+void AINet::HashFields(AIWorldHasher& h) const
+{
     AIThing::HashFields(h);
     h.Add(Score);
     h.Add(CatchRadius);

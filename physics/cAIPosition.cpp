@@ -27,32 +27,35 @@ constexpr float Ceiling = 1024.0f;
 // longer changes when a turn is taken off, so the wrap would never end.
 constexpr double ManyTurns = 65536 * TwoPi;
 
-}  // namespace
+} // namespace
 
 // --- AIForce
 
 AIForce::AIForce(TActiveObject* owner) : AIBaseObject(owner) {}
 
-void AIForce::Assign(const AIForce& source) {
+void AIForce::Assign(const AIForce& source)
+{
     DX = source.DX;
     DY = source.DY;
     DH = source.DH;
 }
 
-void AIForce::SetComponents(float dX, float dY, float dH) {
+void AIForce::SetComponents(float dX, float dY, float dH)
+{
     DX = dX;
     DY = dY;
     DH = dH;
 }
 
-void AIForce::SetPolar(float yaw, float pitch, float magnitude) {
+void AIForce::SetPolar(float yaw, float pitch, float magnitude)
+{
     DX = static_cast<float>(std::cos(static_cast<double>(yaw)) * magnitude);
     DY = static_cast<float>(std::sin(static_cast<double>(yaw)) * magnitude);
-    DH = static_cast<float>(std::cos(static_cast<double>(pitch)) * std::sin(static_cast<double>(pitch)) *
-                            magnitude);
+    DH = static_cast<float>(std::cos(static_cast<double>(pitch)) * std::sin(static_cast<double>(pitch)) * magnitude);
 }
 
-void AIForce::AddPolar(float yaw, float pitch, float magnitude) {
+void AIForce::AddPolar(float yaw, float pitch, float magnitude)
+{
     AIForce polar(nullptr);
     polar.SetPolar(yaw, pitch, magnitude);
     DX += polar.DX;
@@ -60,20 +63,23 @@ void AIForce::AddPolar(float yaw, float pitch, float magnitude) {
     DH += polar.DH;
 }
 
-void AIForce::AddHorizontal(float yaw, float magnitude) {
+void AIForce::AddHorizontal(float yaw, float magnitude)
+{
     DX = static_cast<float>(DX + std::cos(static_cast<double>(yaw)) * magnitude);
     DY = static_cast<float>(DY + std::sin(static_cast<double>(yaw)) * magnitude);
 }
 
 void AIForce::Add(const AIForce& other) { AddComponents(other.DX, other.DY, other.DH); }
 
-void AIForce::AddComponents(float dX, float dY, float dH) {
+void AIForce::AddComponents(float dX, float dY, float dH)
+{
     if (dX != 0) DX += dX;
     if (dY != 0) DY += dY;
     if (dH != 0) DH += dH;
 }
 
-void AIForce::AddDivided(const AIForce& other, float divisor) {
+void AIForce::AddDivided(const AIForce& other, float divisor)
+{
     if (other.DX != 0) DX += other.DX / divisor;
     if (other.DY != 0) DY += other.DY / divisor;
     if (other.DH != 0) DH += other.DH / divisor;
@@ -81,7 +87,8 @@ void AIForce::AddDivided(const AIForce& other, float divisor) {
 
 void AIForce::Clear() { DX = DY = DH = 0; }
 
-void AIForce::Scale(float factor) {
+void AIForce::Scale(float factor)
+{
     DX *= factor;
     DY *= factor;
     DH *= factor;
@@ -95,23 +102,26 @@ void AIForce::ReverseX() { DX = -DX; }
 
 void AIForce::ReverseY() { DY = -DY; }
 
-std::string AIForce::Describe() const {
+std::string AIForce::Describe() const
+{
     return "dX: " + Fixed("%0.1f", DX) + ", dY: " + Fixed("%0.1f", DY) + ", dH: " + Fixed("%0.1f", DH);
 }
 
-void AIForce::WriteToText(std::ostream& out) const {
+void AIForce::WriteToText(std::ostream& out) const
+{
     AIBaseObject::WriteToText(out);
     WriteTextReal(out, DX);
     WriteTextReal(out, DY);
     WriteTextReal(out, DH);
 }
 
-bool AIForce::ReadFromText(std::istream& in) {
-    return AIBaseObject::ReadFromText(in) && ReadTextReal(in, DX) && ReadTextReal(in, DY) &&
-           ReadTextReal(in, DH);
+bool AIForce::ReadFromText(std::istream& in)
+{
+    return AIBaseObject::ReadFromText(in) && ReadTextReal(in, DX) && ReadTextReal(in, DY) && ReadTextReal(in, DH);
 }
 
-void AIForce::HashFields(AIWorldHasher& h) const {
+void AIForce::HashFields(AIWorldHasher& h) const
+{
     h.Add(DX);
     h.Add(DY);
     h.Add(DH);
@@ -120,16 +130,18 @@ void AIForce::HashFields(AIWorldHasher& h) const {
 // --- AIPosition
 
 AIPosition::AIPosition(TActiveObject* owner)
-    : AIBaseObject(owner), Velocity(std::make_unique<AIForce>(this)),
-      AppliedForce(std::make_unique<AIForce>(this)) {}
+    : AIBaseObject(owner), Velocity(std::make_unique<AIForce>(this)), AppliedForce(std::make_unique<AIForce>(this))
+{}
 
-AIPosition::~AIPosition() {
+AIPosition::~AIPosition()
+{
     if (Watcher) Watcher->Forgotten(*this);
 }
 
 void AIPosition::TellWatcher() { Watcher->Touched(*this); }
 
-void AIPosition::CopyFrom(const AIPosition& source) {
+void AIPosition::CopyFrom(const AIPosition& source)
+{
     X = source.X;
     Y = source.Y;
     H = source.H;
@@ -137,13 +149,15 @@ void AIPosition::CopyFrom(const AIPosition& source) {
     Moved();
 }
 
-void AIPosition::SetLocation(float x, float y, float h) {
+void AIPosition::SetLocation(float x, float y, float h)
+{
     SetX(x);
     SetY(y);
     SetH(h);
 }
 
-void AIPosition::SetX(float value) {
+void AIPosition::SetX(float value)
+{
     X = value;
     if (X < WallLow) {
         X = WallLow;
@@ -155,7 +169,8 @@ void AIPosition::SetX(float value) {
     Moved();
 }
 
-void AIPosition::SetY(float value) {
+void AIPosition::SetY(float value)
+{
     Y = value;
     if (Y < WallLow) {
         Y = WallLow;
@@ -167,15 +182,19 @@ void AIPosition::SetY(float value) {
     Moved();
 }
 
-void AIPosition::SetH(float value) {
+void AIPosition::SetH(float value)
+{
     H = value;
-    if (H < 0) H = 0;
-    else if (H > Ceiling) H = Ceiling;
+    if (H < 0)
+        H = 0;
+    else if (H > Ceiling)
+        H = Ceiling;
     // The index reads the height only to tell a place that is not a number.
     if (std::isnan(H)) Moved();
 }
 
-void AIPosition::SetDirection(float angle) {
+void AIPosition::SetDirection(float angle)
+{
     if (!std::isfinite(angle)) {
         Direction = 0;
         return;
@@ -185,9 +204,12 @@ void AIPosition::SetDirection(float angle) {
     // Below 0 a turn is added, at or above 2 pi one is taken off, until the heading is in range.
     for (;;) {
         Direction = angle;
-        if (Direction < 0) angle = static_cast<float>(angle + TwoPi);
-        else if (Direction >= TwoPi) angle = static_cast<float>(Direction - TwoPi);
-        else return;
+        if (Direction < 0)
+            angle = static_cast<float>(angle + TwoPi);
+        else if (Direction >= TwoPi)
+            angle = static_cast<float>(Direction - TwoPi);
+        else
+            return;
     }
 }
 
@@ -197,13 +219,15 @@ void AIPosition::AddY(float delta) { SetY(Y + delta); }
 
 void AIPosition::AddH(float delta) { SetH(H + delta); }
 
-void AIPosition::Shift(float dX, float dY, float dH) {
+void AIPosition::Shift(float dX, float dY, float dH)
+{
     if (dX != 0) AddX(dX);
     if (dY != 0) AddY(dY);
     if (dH != 0) AddH(dH);
 }
 
-void AIPosition::MoveInDirection(float angle, float distance) {
+void AIPosition::MoveInDirection(float angle, float distance)
+{
     SetX(static_cast<float>(X + std::cos(static_cast<double>(angle)) * distance));
     SetY(static_cast<float>(Y + std::sin(static_cast<double>(angle)) * distance));
 }
@@ -218,7 +242,8 @@ void AIPosition::TurnLeftBy(float angle) { SetDirection(Direction - angle); }
 
 void AIPosition::TurnRightBy(float angle) { SetDirection(Direction + angle); }
 
-void AIPosition::FaceTowards(const AIPosition& other) {
+void AIPosition::FaceTowards(const AIPosition& other)
+{
     SetDirection(static_cast<float>(std::atan2(static_cast<double>(other.Y - Y), static_cast<double>(other.X - X))));
 }
 
@@ -226,17 +251,17 @@ float AIPosition::DistanceX(float value) const { return std::fabs(X - value); }
 
 float AIPosition::DistanceH(float value) const { return std::fabs(H - value); }
 
-float AIPosition::DistanceXY(const AIPosition& other) const {
+float AIPosition::DistanceXY(const AIPosition& other) const
+{
     float dx = X - other.X;
     float dy = Y - other.Y;
     return static_cast<float>(std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy));
 }
 
-float AIPosition::Distance(const AIPosition& other) const {
-    return DistanceXY(other) + std::fabs(H - other.H);
-}
+float AIPosition::Distance(const AIPosition& other) const { return DistanceXY(other) + std::fabs(H - other.H); }
 
-void AIPosition::ApproachXY(const AIPosition& target, float step) {
+void AIPosition::ApproachXY(const AIPosition& target, float step)
+{
     if (std::fabs(X - target.X) < step) {
         SetX(target.X);
     } else if (std::fabs(X + step - target.X) < std::fabs(X - step - target.X)) {
@@ -254,7 +279,8 @@ void AIPosition::ApproachXY(const AIPosition& target, float step) {
     }
 }
 
-void AIPosition::ApproachH(float target, float step) {
+void AIPosition::ApproachH(float target, float step)
+{
     if (H < target) {
         SetH(H + step);
         if (H > target) SetH(target);
@@ -265,7 +291,8 @@ void AIPosition::ApproachH(float target, float step) {
     }
 }
 
-void AIPosition::SetShape(bool solid, float mass, float sizeX, float sizeY, float sizeH) {
+void AIPosition::SetShape(bool solid, float mass, float sizeX, float sizeY, float sizeH)
+{
     Solid = solid;
     Mass = mass;
     SizeX = sizeX;
@@ -274,7 +301,8 @@ void AIPosition::SetShape(bool solid, float mass, float sizeX, float sizeY, floa
     Moved();
 }
 
-void AIPosition::SetBox(bool solid, float sizeX, float sizeY, float sizeH) {
+void AIPosition::SetBox(bool solid, float sizeX, float sizeY, float sizeH)
+{
     Solid = solid;
     SizeX = sizeX;
     SizeY = sizeY;
@@ -285,27 +313,31 @@ void AIPosition::SetBox(bool solid, float sizeX, float sizeY, float sizeH) {
 
 float AIPosition::Volume() const { return SizeX * SizeY * SizeH; }
 
-void AIPosition::Grow(float delta) {
+void AIPosition::Grow(float delta)
+{
     SizeX += delta;
     SizeY += delta;
     SizeH += delta;
     Moved();
 }
 
-void AIPosition::Shrink(float delta) {
+void AIPosition::Shrink(float delta)
+{
     SizeX -= delta;
     SizeY -= delta;
     SizeH -= delta;
     Moved();
 }
 
-std::string AIPosition::Describe() const {
-    return "X: " + Fixed("%0.2f", X) + ", Y: " + Fixed("%0.2f", Y) + ", H: " + Fixed("%0.2f", H) +
-           ", D: " + Fixed("%0.2f", Direction) + ", M: " + Fixed("%0.2f", Mass) +
-           ", V: " + Fixed("%0.2f", Velocity->Magnitude()) + ", A: " + Fixed("%0.2f", AppliedForce->Magnitude());
+std::string AIPosition::Describe() const
+{
+    return "X: " + Fixed("%0.2f", X) + ", Y: " + Fixed("%0.2f", Y) + ", H: " + Fixed("%0.2f", H)
+        + ", D: " + Fixed("%0.2f", Direction) + ", M: " + Fixed("%0.2f", Mass)
+        + ", V: " + Fixed("%0.2f", Velocity->Magnitude()) + ", A: " + Fixed("%0.2f", AppliedForce->Magnitude());
 }
 
-void AIPosition::WriteToText(std::ostream& out) const {
+void AIPosition::WriteToText(std::ostream& out) const
+{
     AIBaseObject::WriteToText(out);
     WriteTextReal(out, Direction);
     WriteTextReal(out, X);
@@ -313,14 +345,16 @@ void AIPosition::WriteToText(std::ostream& out) const {
     WriteTextReal(out, H);
 }
 
-bool AIPosition::ReadFromText(std::istream& in) {
-    const bool read = AIBaseObject::ReadFromText(in) && ReadTextReal(in, Direction) && ReadTextReal(in, X) &&
-                      ReadTextReal(in, Y) && ReadTextReal(in, H);
+bool AIPosition::ReadFromText(std::istream& in)
+{
+    const bool read = AIBaseObject::ReadFromText(in) && ReadTextReal(in, Direction) && ReadTextReal(in, X)
+        && ReadTextReal(in, Y) && ReadTextReal(in, H);
     Moved();
     return read;
 }
 
-void AIPosition::HashFields(AIWorldHasher& h) const {
+void AIPosition::HashFields(AIWorldHasher& h) const
+{
     h.Add(Direction);
     h.Add(X);
     h.Add(Y);
@@ -338,14 +372,19 @@ void AIPosition::HashFields(AIWorldHasher& h) const {
 
 // --- the motion step
 
-void AIPosition::ApplyMotion() {
+void AIPosition::ApplyMotion()
+{
     if (H > 0) {
         if (::Gravity) Velocity->Add(*::Gravity);
-        if (Velocity->Magnitude() <= 0.001f) Velocity->Clear();
-        else Velocity->Scale(0.99f);
+        if (Velocity->Magnitude() <= 0.001f)
+            Velocity->Clear();
+        else
+            Velocity->Scale(0.99f);
     } else {
-        if (Velocity->Magnitude() <= 0.05f) Velocity->Clear();
-        else Velocity->Scale(0.8f);
+        if (Velocity->Magnitude() <= 0.05f)
+            Velocity->Clear();
+        else
+            Velocity->Scale(0.8f);
     }
     if (AppliedForce->Magnitude() != 0) Velocity->AddDivided(*AppliedForce, Mass);
     if (Velocity->Magnitude() != 0) Travel();
@@ -353,7 +392,8 @@ void AIPosition::ApplyMotion() {
     AppliedForce->Clear();
 }
 
-void AIPosition::Travel() {
+void AIPosition::Travel()
+{
     float rX = Velocity->DX;
     float rY = Velocity->DY;
     float rH = Velocity->DH;
@@ -361,15 +401,18 @@ void AIPosition::Travel() {
     const AIThingReferenceList* solids = TheEnvironment ? TheEnvironment->ThingList->Solids.get() : nullptr;
     // An index that serves the solids at the start of a travel serves them to its end: only
     // this thing moves meanwhile and no list changes.
-    AIWorldIndex* index =
-        solids && solids->Index && solids->Index->ServesSolids(AIWorldIndex::TestsPerTravel) ? solids->Index : nullptr;
+    AIWorldIndex* index = solids && solids->Index && solids->Index->ServesSolids(AIWorldIndex::TestsPerTravel)
+        ? solids->Index
+        : nullptr;
     if (index && index->NoSolidsAlong(*this, rX, rY)) {
         TravelClear(rX, rY, rH);
         return;
     }
     auto collide = [this, index](float dX, float dY, float dH) {
-        if (index) index->Collide(*this, dX, dY, dH);
-        else CollideFrom(0, dX, dY, dH);
+        if (index)
+            index->Collide(*this, dX, dY, dH);
+        else
+            CollideFrom(0, dX, dY, dH);
     };
     // The signed sum is tested on purpose: a thing moving only towards -X, or only falling,
     // makes its whole move in the final step.
@@ -390,7 +433,8 @@ void AIPosition::Travel() {
 // The travel of a thing that no solid can meet: the very sub-steps and sums of Shift and the
 // clamping setters, kept in registers, with the index told once at the end instead of at the
 // first setter (nothing reads the place in between).
-void AIPosition::TravelClear(float rX, float rY, float rH) {
+void AIPosition::TravelClear(float rX, float rY, float rH)
+{
     float x = X;
     float y = Y;
     float h = H;
@@ -420,8 +464,10 @@ void AIPosition::TravelClear(float rX, float rY, float rH) {
         }
         if (dH != 0) {
             h = h + dH;
-            if (h < 0) h = 0;
-            else if (h > Ceiling) h = Ceiling;
+            if (h < 0)
+                h = 0;
+            else if (h > Ceiling)
+                h = Ceiling;
         }
     };
     while (0.1f < rX + rY + rH) {
@@ -442,7 +488,8 @@ void AIPosition::TravelClear(float rX, float rY, float rH) {
     if (placed || std::isnan(h)) Moved();
 }
 
-void AIPosition::Collide(float dX, float dY, float dH) {
+void AIPosition::Collide(float dX, float dY, float dH)
+{
     if (!TheEnvironment) return;
     const AIThingReferenceList& solids = *TheEnvironment->ThingList->Solids;
     if (solids.Index && solids.Index->ServesSolids()) {
@@ -452,7 +499,8 @@ void AIPosition::Collide(float dX, float dY, float dH) {
     CollideFrom(0, dX, dY, dH);
 }
 
-void AIPosition::CollideFrom(int32_t first, float dX, float dY, float dH) {
+void AIPosition::CollideFrom(int32_t first, float dX, float dY, float dH)
+{
     if (!TheEnvironment) return;
     const AIThingReferenceList& solids = *TheEnvironment->ThingList->Solids;
     for (int32_t i = first; i < solids.Count(); ++i) {
@@ -466,14 +514,16 @@ void AIPosition::CollideFrom(int32_t first, float dX, float dY, float dH) {
     }
 }
 
-bool AIPosition::OverlapsAnySolid() const {
+bool AIPosition::OverlapsAnySolid() const
+{
     if (!TheEnvironment) return false;
     const AIThingReferenceList& solids = *TheEnvironment->ThingList->Solids;
     if (solids.Index && solids.Index->ServesSolids()) return solids.Index->OverlapsAnySolid(*this);
     return OverlapsAnySolidPlain();
 }
 
-bool AIPosition::OverlapsAnySolidPlain() const {
+bool AIPosition::OverlapsAnySolidPlain() const
+{
     if (!TheEnvironment) return false;
     const AIThingReferenceList& solids = *TheEnvironment->ThingList->Solids;
     for (int32_t i = 0; i < solids.Count(); ++i) {

@@ -68,10 +68,10 @@ public:
     explicit AIPosition(TActiveObject* owner);
     ~AIPosition() override;
 
-    float Direction = 0;  ///< radians in [0, 2 pi)
-    float X = 0;          ///< in [-125, 125]
-    float Y = 0;          ///< in [-125, 125]
-    float H = 0;          ///< in [0, 1024]
+    float Direction = 0; ///< radians in [0, 2 pi)
+    float X = 0;         ///< in [-125, 125]
+    float Y = 0;         ///< in [-125, 125]
+    float H = 0;         ///< in [0, 1024]
     std::unique_ptr<AIForce> Velocity;
     std::unique_ptr<AIForce> AppliedForce;
     float Mass = 1;
@@ -80,14 +80,14 @@ public:
     float SizeH = 3;
     bool Solid = false;
     bool Held = false;
-    AIBaseObject* Holder = nullptr;  ///< the source of the holding link, not owned
+    AIBaseObject* Holder = nullptr; ///< the source of the holding link, not owned
 
     /// The world's index that files this position's thing, or null. Every operation below that
     /// changes X, Y or the box tells it; code that writes those fields directly is caught up
     /// with at the start of the next tick.
     AIWorldIndex* Watcher = nullptr;
     int32_t WatchSlot = -1;  ///< the index's own number for the thing
-    bool WatchDirty = false;  ///< told since the index last filed it
+    bool WatchDirty = false; ///< told since the index last filed it
 
     /// Copies X, Y, H and Direction only.
     void CopyFrom(const AIPosition& source);
@@ -168,12 +168,13 @@ public:
     /// Resolves overlaps with the solids after the displacement (dX, dY, dH).
     void Collide(float dX, float dY, float dH);
     /// Box test: an end of this box lies inside the other's extent on every axis (not symmetric).
-    bool Overlaps(const AIPosition& other) const {
+    bool Overlaps(const AIPosition& other) const
+    {
         auto meet = [](float aMin, float aMax, float bMin, float bMax) {
             return (aMax >= bMin && aMax <= bMax) || (aMin >= bMin && aMin <= bMax);
         };
-        return meet(MinX(), MaxX(), other.MinX(), other.MaxX()) && meet(MinY(), MaxY(), other.MinY(), other.MaxY()) &&
-               meet(MinH(), MaxH(), other.MinH(), other.MaxH());
+        return meet(MinX(), MaxX(), other.MinX(), other.MaxX()) && meet(MinY(), MaxY(), other.MinY(), other.MaxY())
+            && meet(MinH(), MaxH(), other.MinH(), other.MaxH());
     }
     /// True when this box overlaps the box of any solid other than itself.
     bool OverlapsAnySolid() const;
@@ -185,7 +186,8 @@ public:
 
 private:
     void TravelClear(float rX, float rY, float rH);
-    void Moved() {
+    void Moved()
+    {
         if (Watcher != nullptr && !WatchDirty) TellWatcher();
     }
     void TellWatcher();

@@ -13,15 +13,12 @@ namespace {
 
 constexpr float Pi = std::numbers::pi_v<float>;
 
-AIThingList& Things() {
-    return *TheEnvironment->ThingList;
-}
+AIThingList& Things() { return *TheEnvironment->ThingList; }
 
-float GravityDH() {
-    return Gravity != nullptr ? Gravity->DH : 0.0f;
-}
+float GravityDH() { return Gravity != nullptr ? Gravity->DH : 0.0f; }
 
-void SetCharge(AIBomb& bomb, int32_t fuse, int32_t style, float strength, float decay, float radius) {
+void SetCharge(AIBomb& bomb, int32_t fuse, int32_t style, float strength, float decay, float radius)
+{
     bomb.FuseTime = fuse;
     bomb.Style = style;
     bomb.Strength = strength;
@@ -31,7 +28,8 @@ void SetCharge(AIBomb& bomb, int32_t fuse, int32_t style, float strength, float 
 
 // A style-10 bomb vanishes at its fuse without exploding: the bullet does its work by hitting
 // solids on its way.
-void FireBullet(AIThing& weapon) {
+void FireBullet(AIThing& weapon)
+{
     auto* bullet = static_cast<AIBomb*>(Things().CreateThing(tkBomb));
     if (bullet == nullptr) return;
     weapon.EmitVibe(sndShot, 1);
@@ -51,7 +49,8 @@ void FireBullet(AIThing& weapon) {
 
 // The casing pops out to the right (higher headings), within an eighth turn either way; style 9
 // vanishes without exploding.
-void EjectCasing(AIThing& weapon) {
+void EjectCasing(AIThing& weapon)
+{
     auto* casing = static_cast<AIBomb*>(Things().CreateThing(tkBomb));
     if (casing == nullptr) return;
     const AIPosition& w = *weapon.Position;
@@ -69,7 +68,8 @@ void EjectCasing(AIThing& weapon) {
 }
 
 // A small explosion that travels: it pushes, hurts and sets off bombs within 1 as it goes.
-void FireBolt(AIThing& weapon) {
+void FireBolt(AIThing& weapon)
+{
     auto* bolt = static_cast<AIExplosion*>(Things().CreateThing(tkExplosion));
     if (bolt == nullptr) return;
     const AIPosition& w = *weapon.Position;
@@ -85,7 +85,8 @@ void FireBolt(AIThing& weapon) {
 
 // The grenade and the heavy bomb are lobbed by a force, which their mass divides at their
 // first motion step.
-void Lob(AIThing& weapon, bool heavy) {
+void Lob(AIThing& weapon, bool heavy)
+{
     auto* bomb = static_cast<AIBomb*>(Things().CreateThing(tkBomb));
     if (bomb == nullptr) return;
     const AIPosition& w = *weapon.Position;
@@ -102,51 +103,54 @@ void Lob(AIThing& weapon, bool heavy) {
         SetCharge(*bomb, 160, 0, 0.15f, 0.025f, 25);
 }
 
-}  // namespace
+} // namespace
 
 AITool::AITool(AIThingList* owner) : AIThing(owner) {}
 
-void AITool::HashFields(AIWorldHasher& h) const {
+void AITool::HashFields(AIWorldHasher& h) const
+{
     AIThing::HashFields(h);
     h.Add(ReadyAt);
 }
 
 AIWeapon::AIWeapon(AIThingList* owner) : AITool(owner) {}
 
-void AIWeapon::Use(int32_t mode) {
+void AIWeapon::Use(int32_t mode)
+{
     if (ReadyAt > Age) return;
     // The cooldown starts even when the world had no room for the projectile.
     switch (mode) {
-        case 0:
-            FireBullet(*this);
-            EjectCasing(*this);
-            ReadyAt = Age + 6;
-            break;
-        case 1:
-            FireBolt(*this);
-            ReadyAt = Age + 16;
-            break;
-        case 2:
-            Lob(*this, false);
-            ReadyAt = Age + 16;
-            break;
-        case 3:
-            Lob(*this, true);
-            ReadyAt = Age + 32;
-            break;
-        default: break;
+    case 0:
+        FireBullet(*this);
+        EjectCasing(*this);
+        ReadyAt = Age + 6;
+        break;
+    case 1:
+        FireBolt(*this);
+        ReadyAt = Age + 16;
+        break;
+    case 2:
+        Lob(*this, false);
+        ReadyAt = Age + 16;
+        break;
+    case 3:
+        Lob(*this, true);
+        ReadyAt = Age + 32;
+        break;
+    default: break;
     }
 }
 
 AIBall::AIBall(AIThingList* owner) : AITool(owner) {}
 
-void AIBall::Use(int32_t mode) {
+void AIBall::Use(int32_t mode)
+{
     switch (mode) {
-        case 0: Position->Grow(0.01f); break;
-        case 1:
-            if (Position->SizeX > 0.25f) Position->Shrink(0.05f);
-            break;
-        case 2: Remove(); break;
-        default: break;
+    case 0: Position->Grow(0.01f); break;
+    case 1:
+        if (Position->SizeX > 0.25f) Position->Shrink(0.05f);
+        break;
+    case 2: Remove(); break;
+    default: break;
     }
 }

@@ -59,8 +59,8 @@ void UploadGeometry(QOpenGLFunctions_3_3_Core& gl, TRenderer::TGeometry& g, cons
     gl.glBindBuffer(GL_ARRAY_BUFFER, g.Vbo);
     gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.V.size() * sizeof(float)), d.V.data(), GL_STATIC_DRAW);
     gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.Ibo);
-    gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
-                    indices.data(), GL_STATIC_DRAW);
+    gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+                    GL_STATIC_DRAW);
     const GLsizei stride = 8 * sizeof(float);
     gl.glEnableVertexAttribArray(0);
     gl.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
@@ -113,7 +113,8 @@ bool TRenderer::Initialize(std::string& error)
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), nullptr);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<const void*>(3 * sizeof(float)));
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float),
+                          reinterpret_cast<const void*>(3 * sizeof(float)));
 
     glGenVertexArrays(1, &S->ParticleVao);
     glGenBuffers(1, &S->ParticleVbo);
@@ -150,8 +151,8 @@ void TRenderer::Release()
         if (g.Ibo) glDeleteBuffers(1, &g.Ibo);
         g = TGeometry();
     };
-    const bool anyProgram = std::any_of(S->Surfaces.begin(), S->Surfaces.end(),
-                                        [](const TSurfaceProgram& p) { return p.Id != 0; });
+    const bool anyProgram
+        = std::any_of(S->Surfaces.begin(), S->Surfaces.end(), [](const TSurfaceProgram& p) { return p.Id != 0; });
     if (Ready_ || anyProgram || S->Shadow || S->Sky || S->Particle || S->Point) {
         freeGeometry(S->Cube);
         freeGeometry(S->Sphere);
@@ -257,8 +258,7 @@ bool TRenderer::EnsureTarget(TTarget& t, int w, int h, std::string& error)
 {
     if (t.Fbo && t.W == w && t.H == h) return true;
     FreeTarget(t);
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    while (glGetError() != GL_NO_ERROR) {}
     glGenFramebuffers(1, &t.Fbo);
     glGenRenderbuffers(1, &t.Colour);
     glGenRenderbuffers(1, &t.DepthStencil);
@@ -320,7 +320,8 @@ bool TRenderer::RenderToImage(TScene& scene, int width, int height, TImage& imag
         error = "a picture needs a width and a height of at least 1 pixel";
         return false;
     }
-    const unsigned long long bytes = static_cast<unsigned long long>(width) * static_cast<unsigned long long>(height) * 3ull;
+    const unsigned long long bytes
+        = static_cast<unsigned long long>(width) * static_cast<unsigned long long>(height) * 3ull;
     if (bytes > (1ull << 30)) {
         error = "a picture of " + std::to_string(width) + " x " + std::to_string(height)
             + " pixels is too large (more than 1 GiB)";
@@ -330,7 +331,8 @@ bool TRenderer::RenderToImage(TScene& scene, int width, int height, TImage& imag
         image.Rgb.resize(static_cast<std::size_t>(bytes));
     } catch (const std::bad_alloc&) {
         image = TImage();
-        error = "not enough memory for a picture of " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
+        error = "not enough memory for a picture of " + std::to_string(width) + " x " + std::to_string(height)
+            + " pixels";
         return false;
     }
     image.Width = width;
@@ -377,4 +379,3 @@ bool TRenderer::RenderToImage(TScene& scene, int width, int height, TImage& imag
     glBindFramebuffer(GL_FRAMEBUFFER, restoreFbo);
     return true;
 }
-

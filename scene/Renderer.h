@@ -75,8 +75,8 @@ private:
     void DrawPlanarShadows(TFrame& frame);
     void DrawBlended(TFrame& frame);
     /// Draws the fire particles; width and height are the target's, pixelsAtUnitDepth as for Collect.
-    void DrawParticles(TScene& scene, const glm::mat4& view, const glm::mat4& proj, float pixelsAtUnitDepth,
-                       int width, int height);
+    void DrawParticles(TScene& scene, const glm::mat4& view, const glm::mat4& proj, float pixelsAtUnitDepth, int width,
+                       int height);
     void EndTile();
     void DrawBatch(TFrame& frame, const TBatch& batch, bool colourPass);
     bool EnsureTarget(TTarget& target, int w, int h, std::string& error);

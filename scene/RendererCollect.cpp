@@ -41,7 +41,8 @@ void AppendSky(const TSkyDome& dome, std::vector<float>& out)
         glm::vec4 Colour;
     };
     std::vector<TSkyBand> bands = dome.Bands;
-    std::sort(bands.begin(), bands.end(), [](const TSkyBand& a, const TSkyBand& b) { return a.StartAngle < b.StartAngle; });
+    std::sort(bands.begin(), bands.end(),
+              [](const TSkyBand& a, const TSkyBand& b) { return a.StartAngle < b.StartAngle; });
     std::vector<TRing> rings;
     int slices = 24;
     for (const TSkyBand& b : bands) {
@@ -49,7 +50,8 @@ void AppendSky(const TSkyDome& dome, std::vector<float>& out)
         slices = std::max(slices, std::max(3, b.Slices));
         for (int i = 0; i <= stacks; ++i) {
             const float t = static_cast<float>(i) / static_cast<float>(stacks);
-            rings.push_back({b.StartAngle + (b.StopAngle - b.StartAngle) * t, b.StartColor + (b.StopColor - b.StartColor) * t});
+            rings.push_back(
+                {b.StartAngle + (b.StopAngle - b.StartAngle) * t, b.StartColor + (b.StopColor - b.StartColor) * t});
         }
     }
     if (rings.empty()) return;
@@ -98,11 +100,9 @@ glm::mat4 PlanarShadow(const glm::vec3& n, float d, const glm::vec3& l)
 // The tree walk's context: what every draw item of one frame is worked out from.
 struct TRenderer::TCollector {
     TCollector(TRenderer& renderer, const TScene& scene, const glm::mat4& view, float pixelsAtUnitDepth)
-        : R(renderer), S(*renderer.S), Library(scene.Materials()), View(view),
-          PixelsAtUnitDepth(pixelsAtUnitDepth), Eye(glm::inverse(view)[3]),
-          NearPlane(scene.Camera() ? std::max(scene.Camera()->NearPlane, 0.0f) : 0.0f)
-    {
-    }
+        : R(renderer), S(*renderer.S), Library(scene.Materials()), View(view), PixelsAtUnitDepth(pixelsAtUnitDepth),
+          Eye(glm::inverse(view)[3]), NearPlane(scene.Camera() ? std::max(scene.Camera()->NearPlane, 0.0f) : 0.0f)
+    {}
 
     TRenderer& R;
     TState& S;
@@ -136,12 +136,12 @@ struct TRenderer::TCollector {
 
     TLevels DetailFor(const TGeometry& geom, const glm::mat4& model, glm::vec4& sphere) const
     {
-        const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
-                                      glm::length(glm::vec3(model[2]))});
+        const float scale = std::max(
+            {glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])), glm::length(glm::vec3(model[2]))});
         sphere = glm::vec4(glm::vec3(model * glm::vec4(geom.Centre, 1.0f)), geom.Radius * scale);
         const float depth = -(View * glm::vec4(glm::vec3(sphere), 1.0f)).z;
-        const float radius = depth > sphere.w ? sphere.w * PixelsAtUnitDepth / depth
-                                              : std::numeric_limits<float>::infinity();
+        const float radius
+            = depth > sphere.w ? sphere.w * PixelsAtUnitDepth / depth : std::numeric_limits<float>::infinity();
         return TLevels{&Pick(geom, radius), &Pick(geom, radius * 0.5f), radius < 0.5f};
     }
 
@@ -205,10 +205,10 @@ struct TRenderer::TCollector {
             auto pick = [](bool own, const glm::vec4& mine, const std::array<float, 4>& file) {
                 return own ? mine : glm::vec4(file[0], file[1], file[2], file[3]);
             };
-            TDrawItem* item = Add(obj, g, levels, sphere, k, m, pick(form.OwnAmbient, m.Ambient, p.Ambient),
-                                  pick(form.OwnDiffuse, m.Diffuse, p.Diffuse),
-                                  pick(form.OwnEmission, m.Emission, p.Emission), model, glm::vec2(1.0f),
-                                  TCategory::Mesh);
+            TDrawItem* item
+                = Add(obj, g, levels, sphere, k, m, pick(form.OwnAmbient, m.Ambient, p.Ambient),
+                      pick(form.OwnDiffuse, m.Diffuse, p.Diffuse), pick(form.OwnEmission, m.Emission, p.Emission),
+                      model, glm::vec2(1.0f), TCategory::Mesh);
             if (item) {
                 item->ShadowWhole = first;
                 first = false;
@@ -456,7 +456,7 @@ void BatchShadows(TRenderer::TState& s)
         // casts its whole shape at once.
         std::stable_sort(casters.begin(), casters.end(), [](const TDrawItem* a, const TDrawItem* b) {
             return std::tie(a->Geom, a->ShadowFirst, a->ShadowClosed)
-                   < std::tie(b->Geom, b->ShadowFirst, b->ShadowClosed);
+                < std::tie(b->Geom, b->ShadowFirst, b->ShadowClosed);
         });
         std::vector<TBatch>& batches = s.Shadows[k].Batches;
         for (const TDrawItem* item : casters) {
@@ -483,10 +483,14 @@ void TRenderer::SortIntoPasses(const TFrame& f)
     std::vector<const TDrawItem*> planes, opaque, transparent, additive;
     for (const TDrawItem& item : s.Items) {
         if (!frustum.Holds(glm::vec3(item.Sphere), item.Sphere.w) || (item.SubPixel && item.ShadowPlane < 0)) continue;
-        if (item.ShadowPlane >= 0) planes.push_back(&item);
-        else if (item.Blend == TBlendMode::Opaque) opaque.push_back(&item);
-        else if (item.Blend == TBlendMode::Transparency) transparent.push_back(&item);
-        else additive.push_back(&item);
+        if (item.ShadowPlane >= 0)
+            planes.push_back(&item);
+        else if (item.Blend == TBlendMode::Opaque)
+            opaque.push_back(&item);
+        else if (item.Blend == TBlendMode::Transparency)
+            transparent.push_back(&item);
+        else
+            additive.push_back(&item);
     }
     std::stable_sort(opaque.begin(), opaque.end(), [](const TDrawItem* a, const TDrawItem* b) {
         const auto ka = StateKey(*a), kb = StateKey(*b);

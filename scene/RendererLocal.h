@@ -43,8 +43,8 @@ struct TRenderer::TGeometry {
     GLuint Vao = 0;
     GLuint Vbo = 0;
     GLuint Ibo = 0;
-    std::vector<RendererMeshes::TDetail> Details;  // the full shape first, then ever coarser ones
-    glm::vec3 Centre{0.0f};   // a sphere round every vertex, for culling
+    std::vector<RendererMeshes::TDetail> Details; // the full shape first, then ever coarser ones
+    glm::vec3 Centre{0.0f};                       // a sphere round every vertex, for culling
     float Radius = 0.0f;
     std::weak_ptr<const TMeshData> Source;
 };
@@ -65,8 +65,8 @@ struct TDrawItem {
     bool Cull = true;
     TCategory Category = TCategory::Shape;
     const TSceneObject* Object = nullptr;
-    int ShadowPlane = -1;   // index of the shadow plane this item is, or -1
-    uint32_t Casts = 0;     // bit k: casts a shadow on shadow plane k
+    int ShadowPlane = -1;    // index of the shadow plane this item is, or -1
+    uint32_t Casts = 0;      // bit k: casts a shadow on shadow plane k
     bool ShadowWhole = true; // the first part of its object: it casts the whole object's shadow
     // Its shadow's shape is closed and not mirrored: the faces towards the light cover the whole
     // shadow, so those turned away need not be drawn.
@@ -88,8 +88,8 @@ struct TRenderer::TTarget {
 };
 
 struct TBatch {
-    const TDrawItem* First = nullptr;   // draw state and geometry of the whole batch
-    std::size_t Offset = 0;             // first instance in the frame's instance buffer
+    const TDrawItem* First = nullptr; // draw state and geometry of the whole batch
+    std::size_t Offset = 0;           // first instance in the frame's instance buffer
     int Count = 0;
 };
 
@@ -104,7 +104,7 @@ struct TLight {
 
 struct TShadowJob {
     const TShadowPlane* Plane = nullptr;
-    glm::mat4 Projection{1.0f};   // squashes geometry onto the plane from the light
+    glm::mat4 Projection{1.0f}; // squashes geometry onto the plane from the light
     glm::vec4 Colour{0.0f};
     bool Active = false;
     // The eye on the light's side of the plane sees the faces towards the light wound as fronts.
@@ -126,15 +126,15 @@ struct TSkyJob {
 // One kind of the surface program and where its uniforms are.
 struct TSurfaceProgram {
     GLuint Id = 0;
-    GLint View = -1, Proj = -1, SceneAmbient = -1, LightCount = -1, LightPos = -1, LightAmbient = -1,
-          LightDiffuse = -1, LightAtten = -1, SpotDir = -1, SpotCos = -1, Texture = -1;
+    GLint View = -1, Proj = -1, SceneAmbient = -1, LightCount = -1, LightPos = -1, LightAmbient = -1, LightDiffuse = -1,
+          LightAtten = -1, SpotDir = -1, SpotCos = -1, Texture = -1;
 };
 
 // The kind of surface program for a draw with or without a texture, showing one side or both.
 inline std::size_t SurfaceKind(bool textured, bool twoSided) { return (textured ? 1u : 0u) + (twoSided ? 2u : 0u); }
 
 struct TRenderer::TState {
-    std::array<TSurfaceProgram, 4> Surfaces;  // by SurfaceKind
+    std::array<TSurfaceProgram, 4> Surfaces; // by SurfaceKind
     GLuint Shadow = 0;
     GLuint Sky = 0;
     GLuint Particle = 0;
@@ -159,7 +159,7 @@ struct TRenderer::TState {
     // A particle is one triangle round its round glow, not an instance of a quad: a software GL
     // pays for every primitive and every instance it sets up about as much as for its pixels.
     GLuint ParticleVao = 0, ParticleVbo = 0;
-    std::size_t ParticleRoom = 0;  // vertices the particle buffer holds
+    std::size_t ParticleRoom = 0; // vertices the particle buffer holds
     std::map<const TMeshData*, TGeometry> Meshes;
     std::map<const TImage*, TTexture> Textures;
     TTarget Offscreen;
@@ -189,7 +189,7 @@ struct TRenderer::TState {
 // bound so far, so that a batch binds only what changed.
 struct TRenderer::TFrame {
     TCamera* Camera = nullptr;
-    int Width = 0;   // the tile's
+    int Width = 0; // the tile's
     int Height = 0;
     glm::mat4 View{1.0f};
     glm::mat4 Proj{1.0f};
@@ -197,7 +197,7 @@ struct TRenderer::TFrame {
     // of detail, so that the tiles of one picture agree.
     float PixelsAtUnitDepth = 0.0f;
     GLuint BoundTexture = ~0u;
-    GLuint UsedProgram = ~0u;  // the surface program in use, ~0 while another program is
+    GLuint UsedProgram = ~0u; // the surface program in use, ~0 while another program is
 };
 
 // The per-instance attributes (locations 3 to 10) of the surface program, read from the instance

@@ -15,14 +15,13 @@
 
 namespace RendererMeshes {
 
-
 // --- the unit shapes
 
 TVertexData MakeCube()
 {
     TVertexData d;
     const glm::vec3 faces[6][3] = {
-        {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}},  {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}}, {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}},
+        {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}}, {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}},
         {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}, {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
     };
     for (const auto& f : faces) {
@@ -50,7 +49,8 @@ std::pair<uint32_t, uint32_t> AppendSphere(TVertexData& d, int slices, int stack
         for (int j = 0; j <= slices; ++j) {
             const float a = 2 * pi * static_cast<float>(j) / static_cast<float>(slices);
             const glm::vec3 p(std::cos(lat) * std::cos(a), std::sin(lat), -std::cos(lat) * std::sin(a));
-            d.Add(p, p, static_cast<float>(j) / static_cast<float>(slices), static_cast<float>(i) / static_cast<float>(stacks));
+            d.Add(p, p, static_cast<float>(j) / static_cast<float>(slices),
+                  static_cast<float>(i) / static_cast<float>(stacks));
         }
     }
     const uint32_t row = static_cast<uint32_t>(slices + 1);
@@ -98,8 +98,7 @@ namespace {
 // --- welding and the shell checks
 
 // Keys of a vertex's first `floats` components, compared bit for bit.
-template <std::size_t N>
-std::array<uint32_t, N> VertexKey(const float* v)
+template <std::size_t N> std::array<uint32_t, N> VertexKey(const float* v)
 {
     std::array<uint32_t, N> key;
     std::memcpy(key.data(), v, N * sizeof(float));
@@ -155,8 +154,10 @@ bool IsBalanced(const std::vector<uint32_t>& triangles)
         for (int k = 0; k < 3; ++k) {
             const uint32_t a = c[k], b = c[(k + 1) % 3];
             // One count per undirected edge: up one way, down the other.
-            if (a < b) ++edges[{a, b}];
-            else --edges[{b, a}];
+            if (a < b)
+                ++edges[{a, b}];
+            else
+                --edges[{b, a}];
         }
     }
     if (edges.empty()) return false;
@@ -229,8 +230,7 @@ void AddCoarseLevels(TVertexData& d)
             const float* v = &d.V[i * 8];
             std::array<int, 3> key;
             for (int k = 0; k < 3; ++k)
-                key[static_cast<std::size_t>(k)] =
-                    std::min(n - 1, static_cast<int>((v[k] - lo[k]) / cell));
+                key[static_cast<std::size_t>(k)] = std::min(n - 1, static_cast<int>((v[k] - lo[k]) / cell));
             const auto [it, added] = cells.try_emplace(key, static_cast<uint32_t>(sumPos.size()));
             if (added) {
                 sumPos.emplace_back(0.0f);

@@ -19,7 +19,7 @@ namespace RendererMeshes {
 // Coarser levels merge corners less than three pixels apart on the picture, so they look alike.
 struct TDetail {
     float UpTo = std::numeric_limits<float>::infinity();
-    std::vector<std::pair<uint32_t, uint32_t>> Parts;  // first index and count, one per mesh part
+    std::vector<std::pair<uint32_t, uint32_t>> Parts; // first index and count, one per mesh part
     // The whole shape for the shadow pass: every triangle once, its corners welded by position
     // alone (a shadow needs nothing else), so each corner is transformed once.
     uint32_t ShadowFirst = 0;

@@ -142,8 +142,10 @@ void TRenderer::DrawBatch(TFrame& f, const TBatch& b, bool colourPass)
     glBindBuffer(GL_ARRAY_BUFFER, s.InstanceVbo);
     PointInstances(*this, b.Offset);
     if (colourPass) {
-        if (first.Cull) glEnable(GL_CULL_FACE);
-        else glDisable(GL_CULL_FACE);
+        if (first.Cull)
+            glEnable(GL_CULL_FACE);
+        else
+            glDisable(GL_CULL_FACE);
         const GLuint program = s.Surfaces[SurfaceKind(first.Texture != 0, !first.Cull)].Id;
         if (program != f.UsedProgram) {
             glUseProgram(program);
@@ -157,14 +159,15 @@ void TRenderer::DrawBatch(TFrame& f, const TBatch& b, bool colourPass)
     const GLuint from = colourPass ? first.First : first.ShadowFirst;
     const GLsizei count = colourPass ? static_cast<GLsizei>(first.Count) : first.ShadowCount;
     glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT,
-                            reinterpret_cast<const void*>(static_cast<std::size_t>(from) * sizeof(uint32_t)),
-                            b.Count);
+                            reinterpret_cast<const void*>(static_cast<std::size_t>(from) * sizeof(uint32_t)), b.Count);
     ++Stats_.DrawCalls;
     if (colourPass) {
         Stats_.Instances += b.Count;
         Stats_.Triangles += count / 3 * b.Count;
-        if (first.Category == TCategory::Mesh) ++Stats_.MeshDrawCalls;
-        else ++Stats_.ShapeDrawCalls;
+        if (first.Category == TCategory::Mesh)
+            ++Stats_.MeshDrawCalls;
+        else
+            ++Stats_.ShapeDrawCalls;
     } else {
         ++Stats_.ShadowDrawCalls;
         Stats_.ShadowTriangles += count / 3 * b.Count;
@@ -190,8 +193,8 @@ void TRenderer::DrawSky(TFrame& f)
     glUniform1f(s.SkyU.Distance, std::sqrt(nearPlane * farPlane));
     glBindVertexArray(s.SkyVao);
     glBindBuffer(GL_ARRAY_BUFFER, s.SkyVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.SkyVertices.size() * sizeof(float)),
-                 s.SkyVertices.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.SkyVertices.size() * sizeof(float)), s.SkyVertices.data(),
+                 GL_STREAM_DRAW);
     const glm::mat3 viewRot(f.View);
     for (const TSkyJob& job : s.Skies) {
         const glm::mat3 rot = viewRot * job.Rotation;
@@ -254,8 +257,10 @@ void TRenderer::DrawPlanarShadows(TFrame& f)
         glUniform4fv(s.ShadowU.Colour, 1, glm::value_ptr(job.Colour));
         glCullFace(job.EyeOnLightSide ? GL_BACK : GL_FRONT);
         for (const TBatch& b : job.Batches) {
-            if (b.First->ShadowClosed) glEnable(GL_CULL_FACE);
-            else glDisable(GL_CULL_FACE);
+            if (b.First->ShadowClosed)
+                glEnable(GL_CULL_FACE);
+            else
+                glDisable(GL_CULL_FACE);
             DrawBatch(f, b, false);
         }
     }
@@ -309,8 +314,9 @@ void TRenderer::DrawParticles(TScene& scene, const glm::mat4& view, const glm::m
     for (const TFireEmbers& e : scene.Embers()) enqueue(e.Look, e.Particles);
     if (queue.empty()) return;
     // Stable, so that particles at one depth keep their order from frame to frame.
-    std::stable_sort(queue.begin(), queue.end(),
-                     [](const TState::TQueuedParticle& a, const TState::TQueuedParticle& b) { return a.Depth > b.Depth; });
+    std::stable_sort(
+        queue.begin(), queue.end(),
+        [](const TState::TQueuedParticle& a, const TState::TQueuedParticle& b) { return a.Depth > b.Depth; });
 
     std::vector<float>& points = s.ParticleData;
     std::vector<float>& triangles = s.ParticleTriangles;
@@ -320,12 +326,14 @@ void TRenderer::DrawParticles(TScene& scene, const glm::mat4& view, const glm::m
         const glm::vec3& at = q.Position;
         const TParticleLook& l = q.Look;
         if (q.Point) {
-            points.insert(points.end(), {at.x, at.y, at.z, l.Size, l.Colour.r, l.Colour.g, l.Colour.b, l.Cover, 0.0f, 0.0f});
+            points.insert(points.end(),
+                          {at.x, at.y, at.z, l.Size, l.Colour.r, l.Colour.g, l.Colour.b, l.Cover, 0.0f, 0.0f});
             continue;
         }
         // The glow is a disc of diameter Size; this triangle is the smallest that holds it.
         for (const auto& [x, y] : {std::pair{0.0f, 1.0f}, {-0.8660254f, -0.5f}, {0.8660254f, -0.5f}})
-            triangles.insert(triangles.end(), {at.x, at.y, at.z, l.Size, l.Colour.r, l.Colour.g, l.Colour.b, l.Cover, x, y});
+            triangles.insert(triangles.end(),
+                             {at.x, at.y, at.z, l.Size, l.Colour.r, l.Colour.g, l.Colour.b, l.Cover, x, y});
     }
     const std::size_t pointCount = points.size() / 10;
     const std::size_t triangleCount = triangles.size() / 30;

@@ -300,11 +300,11 @@ bool BuildPrograms(QOpenGLFunctions_3_3_Core& gl, TRenderer::TState& s, std::str
     s.Point = s.Particle ? Link(gl, PointVertex, PointFragment, "point particle", error) : 0;
     if (!s.Point) return false;
     s.ShadowU = {gl.glGetUniformLocation(s.Shadow, "uViewProj"), gl.glGetUniformLocation(s.Shadow, "uShadow"),
-                  gl.glGetUniformLocation(s.Shadow, "uShadowColor")};
+                 gl.glGetUniformLocation(s.Shadow, "uShadowColor")};
     s.SkyU = {gl.glGetUniformLocation(s.Sky, "uProj"), gl.glGetUniformLocation(s.Sky, "uRot"),
-               gl.glGetUniformLocation(s.Sky, "uDistance")};
+              gl.glGetUniformLocation(s.Sky, "uDistance")};
     s.PartU = {gl.glGetUniformLocation(s.Particle, "uView"), gl.glGetUniformLocation(s.Particle, "uProj")};
     s.PointU = {gl.glGetUniformLocation(s.Point, "uView"), gl.glGetUniformLocation(s.Point, "uProj"),
-                 gl.glGetUniformLocation(s.Point, "uPixels")};
+                gl.glGetUniformLocation(s.Point, "uPixels")};
     return true;
 }

@@ -11,7 +11,7 @@
 
 class AIEnvironment;
 class AIThing;
-class TCrossover;  // the front end's scene record; the world never reads it
+class TCrossover; // the front end's scene record; the world never reads it
 
 /// Anything a TActiveList can hold, and anything that can own a world object (lists own
 /// things). Lists delete through this root when they own.
@@ -34,7 +34,7 @@ public:
     int32_t Id = -1;
     int32_t Tag = -1;
     TActiveObject* Owner = nullptr;  ///< the creator, not owned
-    TCrossover* Crossover = nullptr;  ///< set and cleared by the front end only
+    TCrossover* Crossover = nullptr; ///< set and cleared by the front end only
 
     /// "UNDEFINED"; things describe their position.
     std::string Describe() const override;
@@ -114,7 +114,7 @@ public:
     virtual std::string DescribeAll() const;
 
     const bool OwnsItems;
-    TActiveObject* Current = nullptr;  ///< the cursor, not owned
+    TActiveObject* Current = nullptr; ///< the cursor, not owned
 
 protected:
     std::vector<TActiveObject*> Items;
@@ -128,7 +128,7 @@ public:
     /// Appends one line (Describe, member) per member.
     virtual void ListInto(TStringList& list) const;
 
-    AIEnvironment* Environment = nullptr;  ///< not owned
+    AIEnvironment* Environment = nullptr; ///< not owned
 };
 
 /// Non-owning list bound to the object that holds it. Whoever frees a member takes it out first.
@@ -139,5 +139,5 @@ public:
     /// Appends one line (Describe, member) per member.
     virtual void ListInto(TStringList& list) const;
 
-    TActiveObject* Owner = nullptr;  ///< not owned
+    TActiveObject* Owner = nullptr; ///< not owned
 };

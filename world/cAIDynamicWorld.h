@@ -79,11 +79,11 @@ void UserBotBomb(AIUserControl& control);
 
 /// What became of an errand: the squad's member that took it, or why none did.
 enum class AIErrandResult {
-    Taken,      ///< Taker runs it
-    NoneFree,   ///< asked, but every member of the squad was busy or the user's own
-    NoThing,    ///< nothing of the kind to fetch or kick back
-    NoSquad,    ///< no squad in the world to ask
-    NoUserBot,  ///< the user has no bot to run it for
+    Taken,     ///< Taker runs it
+    NoneFree,  ///< asked, but every member of the squad was busy or the user's own
+    NoThing,   ///< nothing of the kind to fetch or kick back
+    NoSquad,   ///< no squad in the world to ask
+    NoUserBot, ///< the user has no bot to run it for
 };
 struct AIErrand {
     AIErrandResult Result = AIErrandResult::NoUserBot;
@@ -114,8 +114,7 @@ AIBuildOrigin CastleOrigin(const AIUserControl& control);
 void RebuildCastle(AIReality& reality, const AIUserControl& control, int32_t levels, int32_t size,
                    const std::function<void()>& frameStep);
 /// As RebuildCastle with pillars and slabs, always at (-20, 50).
-void RebuildStructure(AIReality& reality, int32_t levels, int32_t size,
-                      const std::function<void()>& frameStep);
+void RebuildStructure(AIReality& reality, int32_t levels, int32_t size, const std::function<void()>& frameStep);
 
 /// "&Boxes": every brick leaves the world at the end of the next tick.
 void ClearBricks(AIThingList& things);
@@ -125,8 +124,7 @@ void ClearBricks(AIThingList& things);
 /// squads and nets gone), then makes a new controlled bot as the user's bot (with it a new squad
 /// and nets), gives it the keyboard and takes the first squad for the errands. Returns the new
 /// bot, or none when the world refused one (the keyboard then stays with the camera).
-AIQuestrel* ClearEverything(AIReality& reality, AIUserControl& control,
-                            const std::function<void()>& frameStep);
+AIQuestrel* ClearEverything(AIReality& reality, AIUserControl& control, const std::function<void()>& frameStep);
 
 /// The gravity control: vertical gravity := -position / 1000 (0 .. 100 gives 0 .. -0.1).
 void SetGravityFromControl(AIEnvironment& environment, int32_t position);

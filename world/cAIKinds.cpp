@@ -27,12 +27,12 @@ namespace {
 constexpr double Pi = 3.141592653589793;
 constexpr float Ceiling = 1024.0f;
 
-const char* const KindNames[] = {"ball",  "questrelbot", "apple",     "bird",  "flock", "",
-                                 "globalbot", "appletree", "brick", "explosion", "bomb", "net",
-                                 "crab",  "hawk",        "grazer",    "trex",  "vibe",  "weapon"};
+const char* const KindNames[]
+    = {"ball",      "questrelbot", "apple", "bird", "flock", "",       "globalbot", "appletree", "brick",
+       "explosion", "bomb",        "net",   "crab", "hawk",  "grazer", "trex",      "vibe",      "weapon"};
 
 const int32_t KindLimits[] = {32, 16, 64, 256, 12, 0, 4, 128, 256, 32, 64, 4, 32, 8, 64, 8, 64, 16};
-}  // namespace
+} // namespace
 
 // --- names and limits
 
@@ -44,7 +44,8 @@ int32_t KindLimit(ThingKind kind) { return kind >= 0 && kind <= tkLastKind ? Kin
 
 // --- the blank objects
 
-AIThing* MakeBlankThing(ThingKind kind, AIThingList* list) {
+AIThing* MakeBlankThing(ThingKind kind, AIThingList* list)
+{
     AIThing* thing = nullptr;
     switch (kind) {
     case tkBall: thing = new AIBall(list); break;
@@ -73,7 +74,8 @@ AIThing* MakeBlankThing(ThingKind kind, AIThingList* list) {
 // --- the factory
 
 // Each factory draws its random start values in the order written: X before Y before H.
-AIThing* AIThingList::Construct(ThingKind kind) {
+AIThing* AIThingList::Construct(ThingKind kind)
+{
     AIThing* thing = nullptr;
     switch (kind) {
     case tkBall: {
@@ -114,17 +116,24 @@ AIThing* AIThingList::Construct(ThingKind kind) {
     case tkHawk:
     case tkGrazer:
     case tkTrex: {
-        if (kind == tkBird) thing = new AIBird(this);
-        else if (kind == tkCrab) thing = new AICrab(this);
-        else if (kind == tkHawk) thing = new AIHawk(this);
-        else if (kind == tkGrazer) thing = new AIGrazer(this);
-        else thing = new AITrex(this);
+        if (kind == tkBird)
+            thing = new AIBird(this);
+        else if (kind == tkCrab)
+            thing = new AICrab(this);
+        else if (kind == tkHawk)
+            thing = new AIHawk(this);
+        else if (kind == tkGrazer)
+            thing = new AIGrazer(this);
+        else
+            thing = new AITrex(this);
         thing->Kind = kind;
         float x = 10 * Random();
         float y = -10 * Random();
         thing->Position->SetLocation(x, y, 5);
-        if (kind == tkBird || kind == tkCrab) thing->Position->SetShape(true, 1, 0.3f, 0.3f, 0.2f);
-        else thing->Position->SetShape(true, 1, 0.75f, 0.75f, 0.4f);
+        if (kind == tkBird || kind == tkCrab)
+            thing->Position->SetShape(true, 1, 0.3f, 0.3f, 0.2f);
+        else
+            thing->Position->SetShape(true, 1, 0.75f, 0.75f, 0.4f);
         break;
     }
     case tkFlock: {
@@ -218,8 +227,7 @@ AIThing* AIThingList::Construct(ThingKind kind) {
         thing->Position->SetShape(false, 0.5f, 2, 2, 0.5f);
         break;
     }
-    default:
-        return nullptr;
+    default: return nullptr;
     }
     Enter(thing);
     return thing;
@@ -229,11 +237,11 @@ AIThing* AIThingList::Construct(ThingKind kind) {
 
 // A new brick climbs by 2 while it overlaps a solid or has a brick near it, so that it is
 // dropped onto what stands there. At the ceiling it can climb no more and stays.
-void AIThingList::ClimbClear(AIThing* brick) {
+void AIThingList::ClimbClear(AIThing* brick)
+{
     AIPosition& p = *brick->Position;
     for (;;) {
-        bool blocked = p.OverlapsAnySolid() ||
-                       Present->AnyOfKindWithin(tkBrick, p, 2 * (p.SizeX + p.SizeY + p.SizeH));
+        bool blocked = p.OverlapsAnySolid() || Present->AnyOfKindWithin(tkBrick, p, 2 * (p.SizeX + p.SizeY + p.SizeH));
         if (!blocked || p.H >= Ceiling) return;
         p.SetH(p.H + 2);
     }
@@ -241,7 +249,8 @@ void AIThingList::ClimbClear(AIThing* brick) {
 
 // --- the squads' plans
 
-void AIThingList::AbandonSquadPlans() {
+void AIThingList::AbandonSquadPlans()
+{
     for (int32_t i = 0; i < Count(); ++i) {
         AIThing* t = Thing(i);
         if (t->Kind != tkGlobalBot) continue;

@@ -15,25 +15,27 @@
 
 // --- AIIntegerList
 
-void AIIntegerList::SetCount(int32_t count) {
-    Values.assign(static_cast<size_t>(count < 0 ? 0 : count), 0);
-}
+void AIIntegerList::SetCount(int32_t count) { Values.assign(static_cast<size_t>(count < 0 ? 0 : count), 0); }
 
-int32_t AIIntegerList::Get(int32_t index) const {
+int32_t AIIntegerList::Get(int32_t index) const
+{
     return index >= 0 && index < Count() ? Values[static_cast<size_t>(index)] : 0;
 }
 
-void AIIntegerList::Set(int32_t index, int32_t value) {
+void AIIntegerList::Set(int32_t index, int32_t value)
+{
     if (index >= 0 && index < Count()) Values[static_cast<size_t>(index)] = value;
 }
 
 // --- AIThing
 
-AIThing::AIThing(AIThingList* owner) : AIBaseObject(owner), Position(std::make_unique<AIPosition>(this)) {
+AIThing::AIThing(AIThingList* owner) : AIBaseObject(owner), Position(std::make_unique<AIPosition>(this))
+{
     Id = NewId();
 }
 
-AIThing::~AIThing() {
+AIThing::~AIThing()
+{
     if (InWorld && TheEnvironment) TheEnvironment->RemoveLinksOf(Id);
 }
 
@@ -45,7 +47,8 @@ void AIThing::Use(int32_t) {}
 
 void AIThing::Act() { ++Age; }
 
-void AIThing::Remove() {
+void AIThing::Remove()
+{
     // A thing already out of the world stays in Departed once, so that its kind's count is
     // lowered once and it is freed once.
     if (!InWorld) return;
@@ -53,7 +56,8 @@ void AIThing::Remove() {
     SetInWorld(false);
 }
 
-void AIThing::SetInWorld(bool value) {
+void AIThing::SetInWorld(bool value)
+{
     InWorld = value;
     if (!value && TheEnvironment && TheEnvironment->ThingList) {
         AIThingReferenceList& departed = *TheEnvironment->ThingList->Departed;
@@ -61,7 +65,8 @@ void AIThing::SetInWorld(bool value) {
     }
 }
 
-void AIThing::EmitVibe(int32_t sound, int32_t lifetime) {
+void AIThing::EmitVibe(int32_t sound, int32_t lifetime)
+{
     if (!TheEnvironment || !TheEnvironment->ThingList->CanCreate(tkVibe)) return;
     auto* vibe = static_cast<AIVibe*>(TheEnvironment->ThingList->CreateThing(tkVibe));
     vibe->Style = 0;
@@ -70,7 +75,8 @@ void AIThing::EmitVibe(int32_t sound, int32_t lifetime) {
     vibe->Position->CopyFrom(*Position);
 }
 
-void AIThing::HashFields(AIWorldHasher& h) const {
+void AIThing::HashFields(AIWorldHasher& h) const
+{
     h.Add(Kind);
     h.Add(Id);
     h.Add(Age);
@@ -80,7 +86,8 @@ void AIThing::HashFields(AIWorldHasher& h) const {
 
 // --- the thing list
 
-AIThingList::AIThingList(AIEnvironment* environment) : AIBaseContainer(environment) {
+AIThingList::AIThingList(AIEnvironment* environment) : AIBaseContainer(environment)
+{
     Present = std::make_unique<AIThingReferenceList>(this);
     Arrived = std::make_unique<AIThingReferenceList>(this);
     Departed = std::make_unique<AIThingReferenceList>(this);
@@ -92,7 +99,8 @@ AIThingList::AIThingList(AIEnvironment* environment) : AIBaseContainer(environme
     SetIndexed(true);
 }
 
-AIThingList::~AIThingList() {
+AIThingList::~AIThingList()
+{
     Index.reset();
     Present.reset();
     Arrived.reset();
@@ -101,28 +109,35 @@ AIThingList::~AIThingList() {
     Clear();
 }
 
-void AIThingList::Recount() {
+void AIThingList::Recount()
+{
     for (ThingKind k = 0; k <= tkLastKind; ++k)
         if (k != 5) Counts[k] = Present->CountKind(k);
 }
 
-void AIThingList::SetIndexed(bool on) {
+void AIThingList::SetIndexed(bool on)
+{
     if (on == Indexed()) return;
-    if (on) Index = std::make_unique<AIWorldIndex>(*Present, *Solids);
-    else Index.reset();
+    if (on)
+        Index = std::make_unique<AIWorldIndex>(*Present, *Solids);
+    else
+        Index.reset();
 }
 
-bool AIThingList::CanCreate(ThingKind kind) const {
+bool AIThingList::CanCreate(ThingKind kind) const
+{
     if (kind < 0 || kind >= Counts.Count()) return false;
     return Counts[kind] < Limits[kind];
 }
 
-AIThing* AIThingList::CreateThing(ThingKind kind) {
+AIThing* AIThingList::CreateThing(ThingKind kind)
+{
     if (!CanCreate(kind) || !HasFactory(kind)) return nullptr;
     return Construct(kind);
 }
 
-void AIThingList::Enter(AIThing* thing) {
+void AIThingList::Enter(AIThing* thing)
+{
     Add(thing);
     Arrived->Add(thing);
     Present->Add(thing);
@@ -130,7 +145,8 @@ void AIThingList::Enter(AIThing* thing) {
     Counts.Set(thing->Kind, Counts.Get(thing->Kind) + 1);
 }
 
-void AIThingList::Tick() {
+void AIThingList::Tick()
+{
     if (Index) Index->Resync();
     const int32_t n = Count();
     for (int32_t i = 0; i < n; ++i) Thing(i)->Act();
@@ -151,7 +167,8 @@ void AIThingList::Tick() {
     }
 }
 
-void AIThingList::RemoveDeparted() {
+void AIThingList::RemoveDeparted()
+{
     for (int32_t i = 0; i < Departed->Count(); ++i) {
         AIThing* d = Departed->Thing(i);
         // Already taken out by an earlier call that was not followed by PurgeDeparted.
@@ -166,7 +183,8 @@ void AIThingList::RemoveDeparted() {
     }
 }
 
-void AIThingList::PurgeDeparted() {
+void AIThingList::PurgeDeparted()
+{
     if (Departed->Count() == 0) return;
     // Walked over a copy: a destructor may remove further things, which then join Departed
     // and wait for the next tick. Only things that RemoveDeparted has taken out of Present
@@ -183,7 +201,8 @@ void AIThingList::PurgeDeparted() {
 
 void AIThingList::ClearArrived() { Arrived->Clear(); }
 
-void AIThingList::EndFrame() {
+void AIThingList::EndFrame()
+{
     PurgeDeparted();
     ClearArrived();
 }

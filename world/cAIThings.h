@@ -89,12 +89,12 @@ public:
     //  - Departed: every thing taken out of the world since the last PurgeDeparted, each
     //    once. Its members stay allocated, links cut, until PurgeDeparted frees those the
     //    tick has taken out of Present; one removed between ticks waits for the next tick.
-    std::unique_ptr<AIThingReferenceList> Present;   ///< every thing in the world
-    std::unique_ptr<AIThingReferenceList> Arrived;   ///< made since the last frame's end
-    std::unique_ptr<AIThingReferenceList> Departed;  ///< out of the world, not yet freed
+    std::unique_ptr<AIThingReferenceList> Present;  ///< every thing in the world
+    std::unique_ptr<AIThingReferenceList> Arrived;  ///< made since the last frame's end
+    std::unique_ptr<AIThingReferenceList> Departed; ///< out of the world, not yet freed
     AIIntegerList Limits;
     AIIntegerList Counts;
-    std::unique_ptr<AIThingReferenceList> Solids;    ///< what moving things collide with
+    std::unique_ptr<AIThingReferenceList> Solids; ///< what moving things collide with
 
     /// True while the world's index answers the searches of Present and the collisions with
     /// Solids (the start); false while the plain scans do, which give the same results.

@@ -41,8 +41,7 @@ protected:
 
     AIThingList& List() { return *TheEnvironment->ThingList; }
 
-    template <typename T = AIThing>
-    T* Make(ThingKind kind)
+    template <typename T = AIThing> T* Make(ThingKind kind)
     {
         AIThing* t = List().CreateThing(kind);
         EXPECT_NE(t, nullptr) << "kind " << kind << " refused";
@@ -84,11 +83,11 @@ TEST_F(MirrorFixture, MirrorsFollowArrivedAndDeparted)
 {
     // A bot makes its squad and the two nets: three mirrors, none for the squad.
     auto* bot = Make<AIQuestrel>(tkQuestrelBot);
-    Make(tkBird);  // makes a flock too, which has no mirror
+    Make(tkBird); // makes a flock too, which has no mirror
     AIThing* brick = Make(tkBrick);
     TCrossover* last = Step();
 
-    EXPECT_EQ(Mirror->Crossovers.Count(), 5);  // bot, 2 nets, bird, brick
+    EXPECT_EQ(Mirror->Crossovers.Count(), 5); // bot, 2 nets, bird, brick
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->Thing, brick) << "the last mirror made is returned, not the first";
     EXPECT_EQ(List().Arrived->Count(), 0);
@@ -179,18 +178,16 @@ TEST_F(MirrorFixture, FindKindSearchesForwardFromTheCursorAndWraps)
     TCrossoverList& list = Mirror->Crossovers;
 
     struct Case {
-        int Cursor;  // index of the mirror under the cursor, -1 none
+        int Cursor; // index of the mirror under the cursor, -1 none
         ThingKind Kind;
         bool Found;
-        int Lands;  // index where the cursor ends
+        int Lands; // index where the cursor ends
     };
     const Case cases[] = {
-        {-1, tkBall, true, 0},   // from none: the first mirror counts
-        {0, tkBall, true, 2},    // the mirror under the cursor is not looked at first
-        {2, tkBall, true, 0},    // wraps
-        {1, tkBrick, true, 3},
-        {3, tkBrick, true, 1},
-        {0, tkBird, false, 0},   // one full round, back at the start
+        {-1, tkBall, true, 0}, // from none: the first mirror counts
+        {0, tkBall, true, 2},  // the mirror under the cursor is not looked at first
+        {2, tkBall, true, 0},  // wraps
+        {1, tkBrick, true, 3}, {3, tkBrick, true, 1}, {0, tkBird, false, 0}, // one full round, back at the start
     };
     for (const Case& c : cases) {
         list.Current = c.Cursor < 0 ? nullptr : things[c.Cursor]->Crossover;
@@ -337,8 +334,7 @@ TEST_F(MirrorFixture, BrickColourDrawsInItsOrder)
 {
     SeedRandom(7);
     float draws[6];
-    for (float& d : draws)
-        d = Random();
+    for (float& d : draws) d = Random();
     SeedRandom(7);
     const TBrickColour c = RandomBrickColour({0, 0, 0, 1}, {0.2f, 0.2f, 0.2f, 1}, {0.8f, 0.8f, 0.8f, 0.5f});
     EXPECT_EQ(c.Emission.r, draws[0] * 0.6f);
@@ -353,7 +349,7 @@ TEST_F(MirrorFixture, BrickColourDrawsInItsOrder)
 
 TEST_F(MirrorFixture, NetNumbersFollowScoreAndSquadSide)
 {
-    Make(tkQuestrelBot);  // squad 1 (side 0) makes both nets and defends the first
+    Make(tkQuestrelBot); // squad 1 (side 0) makes both nets and defends the first
     Step();
     AINet* first = static_cast<AINet*>(List().Present->FirstOfKind(tkNet));
     AINet* second = static_cast<AINet*>(List().Present->LastOfKind(tkNet));
@@ -401,12 +397,11 @@ TEST_F(MirrorFixture, WingBeatRunsItsEighteenFramesOnceStarted)
     std::vector<std::pair<int, TBirdFrame>> changes;
     for (int update = 1; update <= 40; ++update) {
         const TBirdFrame f = WingBeat(state, true, update == 1 ? 0.1f : 0.0f);
-        if (f != TBirdFrame::Keep)
-            changes.push_back({update, f});
+        if (f != TBirdFrame::Keep) changes.push_back({update, f});
     }
-    const std::vector<std::pair<int, TBirdFrame>> expected = {
-        {3, TBirdFrame::Flap1}, {9, TBirdFrame::Flap2}, {12, TBirdFrame::Flap3},
-        {14, TBirdFrame::Flap4}, {16, TBirdFrame::Flap3}, {18, TBirdFrame::Flap2}};
+    const std::vector<std::pair<int, TBirdFrame>> expected
+        = {{3, TBirdFrame::Flap1},  {9, TBirdFrame::Flap2},  {12, TBirdFrame::Flap3},
+           {14, TBirdFrame::Flap4}, {16, TBirdFrame::Flap3}, {18, TBirdFrame::Flap2}};
     EXPECT_EQ(changes, expected) << "a level flight starts no new beat";
     EXPECT_EQ(state, 0);
 
@@ -432,8 +427,7 @@ TEST_F(MirrorFixture, BirdMastersAndDeadPoses)
     Mirror->UpdateMirrors();
     EXPECT_EQ(proxy.Master(), &Mirror->Models->BirdSit);
 
-    for (AILivingThing* t : std::initializer_list<AILivingThing*>{bird, crab, tree, bot})
-        t->Kill();
+    for (AILivingThing* t : std::initializer_list<AILivingThing*>{bird, crab, tree, bot}) t->Kill();
     Mirror->UpdateMirrors();
     EXPECT_EQ(proxy.Master(), &Mirror->Models->BirdDead);
     EXPECT_NEAR(ObjectOf(crab).Up().y, -1, 1e-5);
@@ -491,7 +485,7 @@ TEST_F(MirrorFixture, ProxiesTakeTheirMasterTurnAndScaleByKind)
     // Every template gets its own up and scale, so a proxy that copies the wrong one shows it.
     TTemplates& m = *Mirror->Models;
     TFreeForm* all[] = {&m.SpiritModel, &m.SpiritModelX, &m.CrabModel, &m.HawkModel, &m.GrazerModel,
-                        &m.TrexModel, &m.WeaponModel, &m.BombModel, &m.ShellModel};
+                        &m.TrexModel,   &m.WeaponModel,  &m.BombModel, &m.ShellModel};
     const glm::vec3 ups[] = {{1, 0, 0}, {-1, 0, 0}, {0, -1, 0}};
     for (size_t i = 0; i < std::size(all); ++i) {
         all[i]->SetUp(ups[i % 3]);
@@ -502,10 +496,10 @@ TEST_F(MirrorFixture, ProxiesTakeTheirMasterTurnAndScaleByKind)
         const char* What;
         ThingKind Kind;
         TFreeForm* Master;
-        TFreeForm* UpFrom;  // none: the proxy keeps its own up
+        TFreeForm* UpFrom; // none: the proxy keeps its own up
         float Pitch;
-        TFreeForm* ScaleOf;  // none: the proxy's own (1, 1, 1)
-        float Factor;        // at Size 40
+        TFreeForm* ScaleOf; // none: the proxy's own (1, 1, 1)
+        float Factor;       // at Size 40
     };
     const Row rows[] = {
         {"crab", tkCrab, &m.CrabModel, &m.CrabModel, -90, &m.CrabModel, 0.5f + 0.005f * 40},
@@ -525,8 +519,7 @@ TEST_F(MirrorFixture, ProxiesTakeTheirMasterTurnAndScaleByKind)
         Step();
         auto& proxy = static_cast<TProxy&>(ObjectOf(thing));
         TSceneObject turned;
-        if (r.UpFrom)
-            turned.SetUp(r.UpFrom->Up());
+        if (r.UpFrom) turned.SetUp(r.UpFrom->Up());
         turned.SetPitchAngle(r.Pitch);
         EXPECT_EQ(proxy.Master(), r.Master) << r.What;
         EXPECT_EQ(proxy.PitchAngle(), r.Pitch) << r.What;
@@ -535,10 +528,8 @@ TEST_F(MirrorFixture, ProxiesTakeTheirMasterTurnAndScaleByKind)
             EXPECT_NEAR(proxy.Direction()[k], turned.Direction()[k], 1e-5) << r.What;
         }
         const glm::vec3 scale = (r.ScaleOf ? r.ScaleOf->Scale : glm::vec3(1)) * r.Factor;
-        for (int k = 0; k < 3; ++k)
-            EXPECT_FLOAT_EQ(proxy.Scale[k], scale[k]) << r.What;
-        EXPECT_FLOAT_EQ(proxy.RollAngle(), r.Kind == tkWeapon ? WeaponFacing(heading) : Facing(heading))
-            << r.What;
+        for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(proxy.Scale[k], scale[k]) << r.What;
+        EXPECT_FLOAT_EQ(proxy.RollAngle(), r.Kind == tkWeapon ? WeaponFacing(heading) : Facing(heading)) << r.What;
     }
 
     // Bots: the model by their squad's side; up and scale always from the side-0 model, then
@@ -591,8 +582,7 @@ TEST_F(MirrorFixture, BombsShowTheirStyleAndTumbleOnlyInTheAir)
         aimed.SetUp(m.BombModel.Up());
         aimed.SetPitchAngle(1.0f * 180 / Pi - 90);
         EXPECT_NEAR(proxy.PitchAngle(), 1.0f * 180 / Pi - 90, 1e-3) << r.Style;
-        for (int k = 0; k < 3; ++k)
-            EXPECT_NEAR(proxy.Up()[k], aimed.Up()[k], 1e-4) << r.Style;
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(proxy.Up()[k], aimed.Up()[k], 1e-4) << r.Style;
 
         // Flying, it tumbles by its speed over its mass; on the ground it lies level.
         bomb->Position->Velocity->SetComponents(0.5f, -0.25f, 0.25f);

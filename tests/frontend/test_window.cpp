@@ -115,17 +115,33 @@ void TestWindow::runControlWidgets_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("hint");
     QTest::addColumn<bool>("bold");
-    QTest::newRow("btnGo") << "btnGo" << "GO" << "Start time." << true;
-    QTest::newRow("btnStop") << "btnStop" << "STOP" << "Stop time." << true;
-    QTest::newRow("radTicking") << "radTicking" << "Ticking"
+    QTest::newRow("btnGo") << "btnGo"
+                           << "GO"
+                           << "Start time." << true;
+    QTest::newRow("btnStop") << "btnStop"
+                             << "STOP"
+                             << "Stop time." << true;
+    QTest::newRow("radTicking") << "radTicking"
+                                << "Ticking"
                                 << "Set time to ticking mode if you want to pause between each round." << false;
-    QTest::newRow("radFlowing") << "radFlowing" << "Flowing"
+    QTest::newRow("radFlowing") << "radFlowing"
+                                << "Flowing"
                                 << "Flowing time mode sets the planet running until you press stop." << false;
-    QTest::newRow("trackSpeed") << "trackSpeed" << "" << "Speed between each clock tick." << false;
-    QTest::newRow("laBspeed") << "laBspeed" << "fast" << "" << false;
-    QTest::newRow("Label1") << "Label1" << "slow" << "" << false;
-    QTest::newRow("panRealityTime") << "panRealityTime" << "Time:" << "" << false;
-    QTest::newRow("btnExit") << "btnExit" << "EXIT" << "" << false;
+    QTest::newRow("trackSpeed") << "trackSpeed"
+                                << ""
+                                << "Speed between each clock tick." << false;
+    QTest::newRow("laBspeed") << "laBspeed"
+                              << "fast"
+                              << "" << false;
+    QTest::newRow("Label1") << "Label1"
+                            << "slow"
+                            << "" << false;
+    QTest::newRow("panRealityTime") << "panRealityTime"
+                                    << "Time:"
+                                    << "" << false;
+    QTest::newRow("btnExit") << "btnExit"
+                             << "EXIT"
+                             << "" << false;
 }
 
 void TestWindow::runControlWidgets()
@@ -151,7 +167,7 @@ void TestWindow::runControlWidgets()
         QCOMPARE(slider->singleStep(), 2);
         QCOMPARE(slider->tickInterval(), 50);
         QCOMPARE(slider->tickPosition(), QSlider::NoTicks);
-        QCOMPARE(slider->value(), 50);  // start-up replaces it when the window is shown
+        QCOMPARE(slider->value(), 50); // start-up replaces it when the window is shown
         QCOMPARE(w.labRoundTime->text(), QString("100ms"));
     }
 }
@@ -170,9 +186,8 @@ void TestWindow::tickingGoRunsExactlyOneFrameEach()
 
     const int before = w->panRealityTime1->text().toInt();
     QCOMPARE(before, w->reality->TickCount);
-    for (int i = 0; i < 3; ++i)
-        QTest::mouseClick(w->btnGo, Qt::LeftButton);
-    QTest::qWait(100);  // a running clock would tick several times meanwhile
+    for (int i = 0; i < 3; ++i) QTest::mouseClick(w->btnGo, Qt::LeftButton);
+    QTest::qWait(100); // a running clock would tick several times meanwhile
     QCOMPARE(w->panRealityTime1->text().toInt(), before + 3);
     QCOMPARE(w->reality->TickCount, before + 3);
     QVERIFY(!w->RealityClock->isActive());
@@ -193,7 +208,7 @@ void TestWindow::flowingGoStartsTheClock()
     QVERIFY(w->RealityClock->isActive());
     QVERIFY(!w->btnGo->isEnabled());
     QVERIFY(!w->radFlowing->isEnabled());
-    QCOMPARE(w->reality->TickCount, before);  // GO in flowing mode runs no step itself
+    QCOMPARE(w->reality->TickCount, before); // GO in flowing mode runs no step itself
     QTRY_VERIFY(w->reality->TickCount > before + 2);
 }
 
@@ -219,8 +234,8 @@ void TestWindow::speedTrackBarSetsTheInterval()
     option.minimum = w->trackSpeed->minimum();
     option.maximum = w->trackSpeed->maximum();
     option.sliderPosition = option.sliderValue = w->trackSpeed->value();
-    const QRect handle = w->trackSpeed->style()->subControlRect(QStyle::CC_Slider, &option,
-                                                                QStyle::SC_SliderHandle, w->trackSpeed);
+    const QRect handle
+        = w->trackSpeed->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, w->trackSpeed);
     QTest::mouseClick(w->trackSpeed, Qt::LeftButton, {}, handle.center());
     QCOMPARE(w->reality->Interval, 100);
     QTRY_COMPARE(w->focusWidget(), static_cast<QWidget*>(w->View));
@@ -274,7 +289,7 @@ void TestWindow::viewShowsLandWallsAndSky()
     auto w = ShowWindow();
     QVERIFY(w);
     w->StopTime();
-    w->UpdateCamera = [] {};  // the test places the camera itself
+    w->UpdateCamera = [] {}; // the test places the camera itself
     TMaterialLibrary& library = w->GLScene().Materials();
     library.Add("grass", Flat(0.9f, 0.1f, 0.1f));
     library.Add("pond", Flat(0.1f, 0.9f, 0.1f));
@@ -290,7 +305,8 @@ void TestWindow::viewShowsLandWallsAndSky()
 
     const int x = image.Width / 2;
     const Rgb land = PixelAt(image, x, image.Height - 2);
-    QVERIFY2(land.R > 150 && land.G < 80 && land.B < 80, qPrintable(QString("land %1 %2 %3").arg(land.R).arg(land.G).arg(land.B)));
+    QVERIFY2(land.R > 150 && land.G < 80 && land.B < 80,
+             qPrintable(QString("land %1 %2 %3").arg(land.R).arg(land.G).arg(land.B)));
     const Rgb sky = PixelAt(image, x, 1);
     QVERIFY2(sky.B > 60 && sky.B >= sky.R, qPrintable(QString("sky %1 %2 %3").arg(sky.R).arg(sky.G).arg(sky.B)));
     // The wall stands on the horizon: walking up the middle column from the land, the wall's
@@ -298,8 +314,7 @@ void TestWindow::viewShowsLandWallsAndSky()
     int wallRows = 0;
     for (int y = image.Height - 1; y >= 0; --y) {
         const Rgb p = PixelAt(image, x, y);
-        if (p.G > 150 && p.R < 80 && p.B < 80)
-            ++wallRows;
+        if (p.G > 150 && p.R < 80 && p.B < 80) ++wallRows;
     }
     QVERIFY2(wallRows >= 3, qPrintable(QString("wall rows %1").arg(wallRows)));
     const QPoint wallTop = Project(*m.GLCamera, image, {0, 5, 125});
@@ -317,8 +332,7 @@ void TestWindow::ballAndNetsAreDrawnWhereTheWorldPutsThem()
     w->UpdateCamera = [] {};
     TMaterialLibrary& library = w->GLScene().Materials();
     library.Add("grass", Flat(0.1f, 0.5f, 0.1f));
-    for (const char* ball : {"beachball", "soccer"})
-        library.Add(ball, Flat(0.1f, 0.1f, 1.0f));
+    for (const char* ball : {"beachball", "soccer"}) library.Add(ball, Flat(0.1f, 0.1f, 1.0f));
     for (int score = 0; score < 20; ++score) {
         library.Add("IMG" + std::to_string(score), Flat(1.0f, 1.0f, 0.1f));
         library.Add("IMGX" + std::to_string(score), Flat(1.0f, 1.0f, 0.1f));
@@ -327,10 +341,10 @@ void TestWindow::ballAndNetsAreDrawnWhereTheWorldPutsThem()
     AIThingList& things = *w->environment->ThingList;
     AIThing* ball = things.Present->FirstOfKind(tkBall);
     QVERIFY(ball);
-    ball->Position->SetBox(false, 2, 2, 2);  // big enough to hit with one pixel from high up
+    ball->Position->SetBox(false, 2, 2, 2); // big enough to hit with one pixel from high up
     ball->Position->SetLocation(20, -30, 0);
     ball->Position->Velocity->Clear();
-    QTest::mouseClick(w->btnGo, Qt::LeftButton);  // one frame step brings the mirrors up to date
+    QTest::mouseClick(w->btnGo, Qt::LeftButton); // one frame step brings the mirrors up to date
 
     // From high above the middle of the field.
     TSceneMirror& m = w->Mirror();
@@ -347,8 +361,12 @@ void TestWindow::ballAndNetsAreDrawnWhereTheWorldPutsThem()
         const QPoint p = Project(*m.GLCamera, image, at);
         QVERIFY2(p.x() >= 0 && p.y() >= 0 && p.x() < image.Width && p.y() < image.Height, what);
         const Rgb got = PixelAt(image, p.x(), p.y());
-        const bool near = std::abs(got.R - want.R) < 60 && std::abs(got.G - want.G) < 60 && std::abs(got.B - want.B) < 60;
-        QVERIFY2(near, qPrintable(QString("%1 at %2,%3: %4 %5 %6").arg(what).arg(p.x()).arg(p.y()).arg(got.R).arg(got.G).arg(got.B)));
+        const bool near
+            = std::abs(got.R - want.R) < 60 && std::abs(got.G - want.G) < 60 && std::abs(got.B - want.B) < 60;
+        QVERIFY2(
+            near,
+            qPrintable(
+                QString("%1 at %2,%3: %4 %5 %6").arg(what).arg(p.x()).arg(p.y()).arg(got.R).arg(got.G).arg(got.B)));
         // Beside it, well clear of its size, lies the land.
         const QPoint off = Project(*m.GLCamera, image, at + glm::vec3(6, 0, 6));
         const Rgb land = PixelAt(image, off.x(), off.y());
@@ -380,11 +398,9 @@ void TestWindow::netsInOnePlaceShowOneOfThemStill()
     AIThingList& things = *w->environment->ThingList;
     std::vector<AIThing*> nets;
     for (int32_t i = 0; i < things.Present->Count(); ++i)
-        if (things.Present->Thing(i)->Kind == tkNet)
-            nets.push_back(things.Present->Thing(i));
+        if (things.Present->Thing(i)->Kind == tkNet) nets.push_back(things.Present->Thing(i));
     QCOMPARE(nets.size(), size_t(2));
-    for (int i = 0; i < 2; ++i)
-        nets.push_back(things.CreateThing(tkNet));
+    for (int i = 0; i < 2; ++i) nets.push_back(things.CreateThing(tkNet));
     QVERIFY(nets[2] && nets[3]);
     w->FrameStep();
     TSceneMirror& m = w->Mirror();
@@ -395,7 +411,8 @@ void TestWindow::netsInOnePlaceShowOneOfThemStill()
     // The world puts them within rounding of each other, not exactly on top.
     glm::vec3 at;
     ToScene(*nets[0]->Position, at);
-    QVERIFY(std::abs(nets[2]->Position->X - nets[0]->Position->X) < 1e-3f && std::abs(nets[2]->Position->Y - nets[0]->Position->Y) < 1e-3f);
+    QVERIFY(std::abs(nets[2]->Position->X - nets[0]->Position->X) < 1e-3f
+            && std::abs(nets[2]->Position->Y - nets[0]->Position->Y) < 1e-3f);
     m.FocusCube->Position = at;
     m.GLCamera->TargetObject.Set(m.FocusCube.get());
     QString winner;
@@ -414,8 +431,7 @@ void TestWindow::netsInOnePlaceShowOneOfThemStill()
         QVERIFY2(red + blue > 2000, qPrintable(QString("frame %1: %2 red, %3 blue").arg(frame).arg(red).arg(blue)));
         QVERIFY2(red == 0 || blue == 0, qPrintable(QString("frame %1: %2 red, %3 blue").arg(frame).arg(red).arg(blue)));
         const QString now = red > 0 ? "red" : "blue";
-        if (frame == 0)
-            winner = now;
+        if (frame == 0) winner = now;
         QCOMPARE(now, winner);
     }
 }

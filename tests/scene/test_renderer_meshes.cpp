@@ -58,7 +58,7 @@ TEST(RendererMeshes, TheCubeAsUploadedIsAClosedShellAndThePlaneIsNot)
 TEST(RendererMeshes, EachCoarserLevelOfTheSphereIsForASmallerPictureWithFewerTriangles)
 {
     TVertexData d = MakeSphere();
-    OneLevel(d);  // keeps the sphere's own three levels
+    OneLevel(d); // keeps the sphere's own three levels
     AddShadowIndices(d);
     ASSERT_EQ(d.Details.size(), 3u);
     for (std::size_t k = 1; k < d.Details.size(); ++k) {
@@ -90,7 +90,7 @@ TEST(RendererMeshes, AShellTurnedInsideOutOrLeftOpenIsNotClosed)
 {
     EXPECT_FALSE(FromMesh(CubeSoup(true)).Details.front().Closed) << "faces looking inward";
     TMeshData open = CubeSoup(false);
-    open.Indices.resize(open.Indices.size() - 6);  // one face missing
+    open.Indices.resize(open.Indices.size() - 6); // one face missing
     const TVertexData d = FromMesh(open);
     EXPECT_FALSE(d.Details.front().Closed);
     EXPECT_FALSE(d.Details.front().ShadowBalanced);

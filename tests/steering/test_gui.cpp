@@ -20,23 +20,16 @@
 
 namespace {
 
-bool Xdotool(const QStringList& arguments)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
-}
+bool Xdotool(const QStringList& arguments) { return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0; }
 
-QString WindowId(QWidget* w)
-{
-    return QString::number(w->winId());
-}
+QString WindowId(QWidget* w) { return QString::number(w->winId()); }
 
 int CountMirrors(TfmEnvironment& window, ThingKind kind)
 {
     int n = 0;
     const TCrossoverList& list = window.Mirror().Crossovers;
     for (int32_t i = 0; i < list.Count(); ++i)
-        if (list.Crossover(i)->Thing && list.Crossover(i)->Thing->Kind == kind)
-            ++n;
+        if (list.Crossover(i)->Thing && list.Crossover(i)->Thing->Kind == kind) ++n;
     return n;
 }
 
@@ -76,10 +69,7 @@ private slots:
         QVERIFY(Bars);
     }
 
-    void cleanup()
-    {
-        Window.reset();
-    }
+    void cleanup() { Window.reset(); }
 
     void keysWalkAndTurnTheBot()
     {
@@ -87,7 +77,7 @@ private slots:
         QVERIFY(bot);
         QVERIFY(Window->UserControl->BotControl());
         const float startY = bot->Position->Y;
-        const float startDirection = bot->Position->Direction;  // a quarter turn: facing +Y
+        const float startDirection = bot->Position->Direction; // a quarter turn: facing +Y
 
         // Held keys write their words every frame; the bot walks while Up is down.
         QVERIFY(Xdotool({"keydown", "--window", WindowId(Window.get()), "Up"}));
@@ -161,7 +151,7 @@ private slots:
         Window->FrameStep();
         AIQuestrel* bot = Window->UserBot();
         QVERIFY(bot);
-        const int32_t oldId = bot->Id;  // a new bot may take the freed bot's memory
+        const int32_t oldId = bot->Id; // a new bot may take the freed bot's memory
         // The bot leaves; its squad, with no member left, follows it at the squad's next tick.
         bot->Remove();
         QVERIFY(!Window->UserBot());
@@ -169,8 +159,8 @@ private slots:
         QCOMPARE(Window->environment->ThingList->Counts[tkGlobalBot], 0);
         QVERIFY2(!Window->UserControl->BotControl(), "the camera takes the keyboard once the bot has gone");
 
-        for (QToolButton* b : {Bars->tbFetch, Bars->tbKickReturn, Bars->tbFetchBird, Bars->tbFetchApple,
-                               Bars->tbBomb, Bars->tbCamera})
+        for (QToolButton* b :
+             {Bars->tbFetch, Bars->tbKickReturn, Bars->tbFetchBird, Bars->tbFetchApple, Bars->tbBomb, Bars->tbCamera})
             QTest::mouseClick(b, Qt::LeftButton);
         HoldKey("i", 3);
         for (int i = 0; i < 3; ++i) Window->FrameStep();
@@ -182,7 +172,7 @@ private slots:
         QVERIFY(fresh && fresh->Id != oldId);
         QVERIFY(Window->UserControl->BotControl());
         Window->FrameStep();
-        QTest::mouseClick(Bars->tbCamera, Qt::LeftButton);  // free flight: to following
+        QTest::mouseClick(Bars->tbCamera, Qt::LeftButton); // free flight: to following
         Window->FrameStep();
         QVERIFY(Window->Mirror().CameraTarget && Window->Mirror().CameraTarget->Thing == fresh);
         QVERIFY(Window->UserControl->BotControl());
@@ -198,8 +188,7 @@ private slots:
         QList<QToolButton*> buttons;
         for (QToolBar* bar : {Bars->UpperToolbar, Bars->LowerToolbar})
             for (QToolButton* b : bar->findChildren<QToolButton*>())
-                if (b->property("imageIndex").isValid() && b != Bars->tbPhoto)
-                    buttons << b;
+                if (b->property("imageIndex").isValid() && b != Bars->tbPhoto) buttons << b;
         QVERIFY(buttons.size() > 30);
         // Each round ends somewhere else: the keyboard on the bot or the camera, the dynamic
         // world filling the land, the bricks or everything cleared.
@@ -249,7 +238,7 @@ private slots:
         QTest::mouseClick(Bars->tbDynamicWorld, Qt::LeftButton);
 
         // Everything goes; a new bot is followed and driven.
-        const int32_t oldId = Window->UserBot()->Id;  // the new bot may take the old one's memory
+        const int32_t oldId = Window->UserBot()->Id; // the new bot may take the old one's memory
         Bars->miClearEverything->trigger();
         Window->FrameStep();
         QCOMPARE(CountMirrors(*Window, tkBrick), 0);

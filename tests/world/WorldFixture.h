@@ -13,10 +13,12 @@
 class ProbeThing : public AIThing {
 public:
     explicit ProbeThing(AIThingList* owner) : AIThing(owner) {}
-    ~ProbeThing() override {
+    ~ProbeThing() override
+    {
         if (OnDestroy) OnDestroy();
     }
-    void Act() override {
+    void Act() override
+    {
         AIThing::Act();
         if (OnAct) OnAct(*this);
     }
@@ -31,7 +33,8 @@ class WorldFixture : public ::testing::Test {
 protected:
     static constexpr uint64_t Seed = 20261220;
 
-    void SetUp() override {
+    void SetUp() override
+    {
         Reality = std::make_unique<AIReality>();
         SeedRandom(Seed);
     }
@@ -42,16 +45,16 @@ protected:
     AIThingList& List() { return *TheEnvironment->ThingList; }
 
     /// CreateThing of the kind, failing the test when it is refused.
-    template <typename T = AIThing>
-    T* Make(ThingKind kind) {
+    template <typename T = AIThing> T* Make(ThingKind kind)
+    {
         AIThing* t = List().CreateThing(kind);
         EXPECT_NE(t, nullptr) << "kind " << kind << " refused";
         return static_cast<T*>(t);
     }
 
     /// A thing of the kind put at (x, y, h), at rest.
-    template <typename T = AIThing>
-    T* MakeAt(ThingKind kind, float x, float y, float h) {
+    template <typename T = AIThing> T* MakeAt(ThingKind kind, float x, float y, float h)
+    {
         T* t = Make<T>(kind);
         if (t) {
             t->Position->SetLocation(x, y, h);
@@ -64,8 +67,8 @@ protected:
     /// A thing of class T (a ProbeThing, a plain AICreature ...) standing for the kind at
     /// (x, y, h), entered in the lists and counted as a factory would. Its behaviour is T's,
     /// not the kind's, so tests of the core stay apart from the species.
-    template <typename T = ProbeThing>
-    T* AddProbe(ThingKind kind, float x = 0, float y = 0, float h = 0) {
+    template <typename T = ProbeThing> T* AddProbe(ThingKind kind, float x = 0, float y = 0, float h = 0)
+    {
         auto* probe = new T(&List());
         probe->Kind = kind;
         probe->Position->SetLocation(x, y, h);
@@ -74,12 +77,14 @@ protected:
     }
 
     /// One frame as the window runs it, without the mirror: the tick, then the frame's end.
-    void Frame() {
+    void Frame()
+    {
         Reality->Tick();
         List().EndFrame();
     }
 
-    void Frames(int n) {
+    void Frames(int n)
+    {
         for (int i = 0; i < n; ++i) Frame();
     }
 

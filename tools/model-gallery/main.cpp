@@ -42,15 +42,35 @@ int main(int argc, char** argv)
     mirror.SetWallMaterial("pond");
     TOffscreenRenderer renderer;
     std::string error;
-    if (!renderer.Initialize(error)) { std::fprintf(stderr, "%s\n", error.c_str()); return 1; }
+    if (!renderer.Initialize(error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
     // Top: also photographed from straight above, for what lies flat and shows its shape only so.
-    struct K { const char* Name; ThingKind Kind; float Dist; float Look; bool Fly; bool Dead = false; bool Top = false; };
-    const K kinds[] = {{"bot", tkQuestrelBot, 5, 1, false}, {"bird", tkBird, 1.2f, 0.1f, true}, {"birdsit", tkBird, 1.0f, 0.1f, false},
-        {"crab", tkCrab, 1.0f, 0.1f, false}, {"hawk", tkHawk, 2.5f, 0.2f, true}, {"grazer", tkGrazer, 2.5f, 0.4f, false},
-        {"trex", tkTrex, 3, 0.4f, false}, {"weapon", tkWeapon, 2.2f, 0.1f, false, false, true}, {"tree", tkAppleTree, 14, 2.5f, false},
-        {"apple", tkApple, 0.8f, 0.05f, false}, {"bomb", tkBomb, 2, 0.2f, false}, {"bot-dead", tkQuestrelBot, 5, 0.5f, false, true},
-        {"bird-dead", tkBird, 1.0f, 0.1f, false, true}, {"crab-dead", tkCrab, 1.0f, 0.1f, false, true},
-        {"tree-dead", tkAppleTree, 14, 2.5f, false, true}};
+    struct K {
+        const char* Name;
+        ThingKind Kind;
+        float Dist;
+        float Look;
+        bool Fly;
+        bool Dead = false;
+        bool Top = false;
+    };
+    const K kinds[] = {{"bot", tkQuestrelBot, 5, 1, false},
+                       {"bird", tkBird, 1.2f, 0.1f, true},
+                       {"birdsit", tkBird, 1.0f, 0.1f, false},
+                       {"crab", tkCrab, 1.0f, 0.1f, false},
+                       {"hawk", tkHawk, 2.5f, 0.2f, true},
+                       {"grazer", tkGrazer, 2.5f, 0.4f, false},
+                       {"trex", tkTrex, 3, 0.4f, false},
+                       {"weapon", tkWeapon, 2.2f, 0.1f, false, false, true},
+                       {"tree", tkAppleTree, 14, 2.5f, false},
+                       {"apple", tkApple, 0.8f, 0.05f, false},
+                       {"bomb", tkBomb, 2, 0.2f, false},
+                       {"bot-dead", tkQuestrelBot, 5, 0.5f, false, true},
+                       {"bird-dead", tkBird, 1.0f, 0.1f, false, true},
+                       {"crab-dead", tkCrab, 1.0f, 0.1f, false, true},
+                       {"tree-dead", tkAppleTree, 14, 2.5f, false, true}};
     std::vector<QImage> shots, best;
     for (const K& k : kinds) {
         AIReality reality;
@@ -61,7 +81,9 @@ int main(int argc, char** argv)
         if (auto* bird = dynamic_cast<AIBird*>(thing)) bird->Flying = k.Fly;
         if (auto* living = dynamic_cast<AILivingThing*>(thing); living && k.Dead) living->DeathTicks = 1;
         AIPosition& at = *thing->Position;
-        at.X = 0; at.Y = 0; at.H = (k.Kind == tkHawk || (k.Kind == tkBird && k.Fly)) ? 1.0f : 0.0f;
+        at.X = 0;
+        at.Y = 0;
+        at.H = (k.Kind == tkHawk || (k.Kind == tkBird && k.Fly)) ? 1.0f : 0.0f;
         at.Direction = heading;
         mirror.MirrorNewThings(list);
         mirror.UpdateMirrors();
@@ -77,10 +99,17 @@ int main(int argc, char** argv)
             mirror.GLCamera->Position = places[view];
             mirror.GLCamera->TargetObject.Set(&target);
             TImage image;
-            if (!renderer.RenderToImage(scene, 480, 360, image, error)) { std::fprintf(stderr, "%s\n", error.c_str()); return 1; }
+            if (!renderer.RenderToImage(scene, 480, 360, image, error)) {
+                std::fprintf(stderr, "%s\n", error.c_str());
+                return 1;
+            }
             QImage q(image.Rgb.data(), image.Width, image.Height, image.Width * 3, QImage::Format_RGB888);
             QImage c = q.copy();
-            { QPainter p(&c); p.setPen(Qt::yellow); p.drawText(8, 16, QString(k.Name)); }
+            {
+                QPainter p(&c);
+                p.setPen(Qt::yellow);
+                p.drawText(8, 16, QString(k.Name));
+            }
             shots.push_back(c.scaled(320, 240));
             // What lies flat shows itself from straight above; the rest from the side.
             if (view == (k.Top ? 2 : 0)) best.push_back(shots.back());
@@ -121,10 +150,18 @@ int main(int argc, char** argv)
                     blast = nullptr;
                 }
                 TImage image;
-                if (!renderer.RenderToImage(scene, 480, 360, image, error)) { std::fprintf(stderr, "%s\n", error.c_str()); return 1; }
-                QImage c = QImage(image.Rgb.data(), image.Width, image.Height, image.Width * 3, QImage::Format_RGB888).copy();
+                if (!renderer.RenderToImage(scene, 480, 360, image, error)) {
+                    std::fprintf(stderr, "%s\n", error.c_str());
+                    return 1;
+                }
+                QImage c = QImage(image.Rgb.data(), image.Width, image.Height, image.Width * 3, QImage::Format_RGB888)
+                               .copy();
                 const QString name = QString("explosion-%1s").arg(moment, 0, 'f', 2);
-                { QPainter p(&c); p.setPen(Qt::yellow); p.drawText(8, 16, name); }
+                {
+                    QPainter p(&c);
+                    p.setPen(Qt::yellow);
+                    p.drawText(8, 16, name);
+                }
                 shots.push_back(c.scaled(320, 240));
                 best.push_back(shots.back());
                 c.save(QString::fromStdString(out + "/") + name + ".png");
@@ -162,11 +199,21 @@ int main(int argc, char** argv)
     for (const QImage& shot : best) closeUps.push_back(shot);
     for (int i = 3; i < argc; ++i) {
         const QImage window(QString::fromLocal8Bit(argv[i]));
-        if (window.isNull()) { std::fprintf(stderr, "model-gallery: cannot read %s\n", argv[i]); return 1; }
+        if (window.isNull()) {
+            std::fprintf(stderr, "model-gallery: cannot read %s\n", argv[i]);
+            return 1;
+        }
         // The 3D view's middle, round the followed bot, at the window's 1280 x 800.
-        const QRect middle(QPoint(window.width() * 227 / 1280, window.height() * 184 / 800), QSize(window.width() / 2, window.height() * 3 / 5));
-        QImage c = window.copy(middle).scaled(320, 240, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB888);
-        { QPainter p(&c); p.setPen(Qt::yellow); p.drawText(8, 16, QString("window: ") + QFileInfo(QString::fromLocal8Bit(argv[i])).baseName()); }
+        const QRect middle(QPoint(window.width() * 227 / 1280, window.height() * 184 / 800),
+                           QSize(window.width() / 2, window.height() * 3 / 5));
+        QImage c = window.copy(middle)
+                       .scaled(320, 240, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                       .convertToFormat(QImage::Format_RGB888);
+        {
+            QPainter p(&c);
+            p.setPen(Qt::yellow);
+            p.drawText(8, 16, QString("window: ") + QFileInfo(QString::fromLocal8Bit(argv[i])).baseName());
+        }
         closeUps.push_back(c);
     }
     const int columns = 4, rows = static_cast<int>((closeUps.size() + columns - 1) / columns);

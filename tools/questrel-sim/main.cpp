@@ -78,7 +78,7 @@ struct Options {
     std::string SeriesFile;
     int64_t Every = 1;
     int64_t InspectId = -1;
-    int32_t Gravity = -1;  ///< the gravity bar's position; -1 leaves the world's own gravity
+    int32_t Gravity = -1; ///< the gravity bar's position; -1 leaves the world's own gravity
     /// The numeric options given, by their row in the table, as the line names them.
     std::map<size_t, std::string> Settings;
     BatchRequest Batch;
@@ -93,7 +93,8 @@ struct Options {
 };
 
 // Decimal digits only: no sign, no blanks, nothing after them.
-bool ParseUnsigned(const char* text, uint64_t max, uint64_t& out) {
+bool ParseUnsigned(const char* text, uint64_t max, uint64_t& out)
+{
     if (!text || !*text) return false;
     for (const char* c = text; *c; ++c)
         if (*c < '0' || *c > '9') return false;
@@ -105,14 +106,16 @@ bool ParseUnsigned(const char* text, uint64_t max, uint64_t& out) {
     return true;
 }
 
-bool ParseCount(const char* text, int32_t& out) {
+bool ParseCount(const char* text, int32_t& out)
+{
     uint64_t value;
     if (!ParseUnsigned(text, 100000, value)) return false;
     out = static_cast<int32_t>(value);
     return true;
 }
 
-bool ParsePeriod(const char* text, int64_t& out) {
+bool ParsePeriod(const char* text, int64_t& out)
+{
     uint64_t value;
     if (!ParseUnsigned(text, 100000000, value) || value == 0) return false;
     out = static_cast<int64_t>(value);
@@ -120,7 +123,8 @@ bool ParsePeriod(const char* text, int64_t& out) {
 }
 
 // T1,T2,...: ticks after which the peak resident size is taken.
-bool ParseTickList(const char* text, std::vector<int64_t>& out) {
+bool ParseTickList(const char* text, std::vector<int64_t>& out)
+{
     std::istringstream fields(text ? text : "");
     out.clear();
     for (std::string field; std::getline(fields, field, ',');) {
@@ -135,7 +139,8 @@ bool ParseTickList(const char* text, std::vector<int64_t>& out) {
 // builders get it, a float: a size too small for one is 0, and the smallest piece, half a brick,
 // weighs its volume, which must stay a normal float or the motion step divides by nothing (a
 // quarter of a brick's volume leaves room for the rounding).
-bool ParseShape(const char* text, Shape& out) {
+bool ParseShape(const char* text, Shape& out)
+{
     const char* comma = text ? std::strchr(text, ',') : nullptr;
     if (!comma) return false;
     uint64_t levels;
@@ -156,14 +161,13 @@ bool ParseShape(const char* text, Shape& out) {
 
 struct OptionSpec {
     const char* Name;
-    const char* Value;  // shown in the usage line; null for a switch
+    const char* Value; // shown in the usage line; null for a switch
     bool (*Parse)(const char* value, Options& options);
-    const char* Help = nullptr;  // one line for --help
+    const char* Help = nullptr; // one line for --help
 };
 
 const OptionSpec OptionTable[] = {
-    {"--seed", "N",
-     [](const char* v, Options& o) { return o.SeedGiven = ParseUnsigned(v, UINT64_MAX, o.Seed); },
+    {"--seed", "N", [](const char* v, Options& o) { return o.SeedGiven = ParseUnsigned(v, UINT64_MAX, o.Seed); },
      "the world's random seed (else taken from the clock)"},
     {"--ticks", "N",
      [](const char* v, Options& o) {
@@ -173,18 +177,13 @@ const OptionSpec OptionTable[] = {
          return true;
      },
      "ticks to run (1000)"},
-    {"--bricks", "N", [](const char* v, Options& o) { return ParseCount(v, o.Bricks); },
-     "bricks placed at the start"},
-    {"--balls", "N", [](const char* v, Options& o) { return ParseCount(v, o.Balls); },
-     "balls placed at the start"},
+    {"--bricks", "N", [](const char* v, Options& o) { return ParseCount(v, o.Bricks); }, "bricks placed at the start"},
+    {"--balls", "N", [](const char* v, Options& o) { return ParseCount(v, o.Balls); }, "balls placed at the start"},
     {"--trees", "N", [](const char* v, Options& o) { return ParseCount(v, o.Trees); },
      "apple trees placed at the start"},
-    {"--birds", "N", [](const char* v, Options& o) { return ParseCount(v, o.Birds); },
-     "birds placed at the start"},
-    {"--crabs", "N", [](const char* v, Options& o) { return ParseCount(v, o.Crabs); },
-     "crabs placed at the start"},
-    {"--hawks", "N", [](const char* v, Options& o) { return ParseCount(v, o.Hawks); },
-     "hawks placed at the start"},
+    {"--birds", "N", [](const char* v, Options& o) { return ParseCount(v, o.Birds); }, "birds placed at the start"},
+    {"--crabs", "N", [](const char* v, Options& o) { return ParseCount(v, o.Crabs); }, "crabs placed at the start"},
+    {"--hawks", "N", [](const char* v, Options& o) { return ParseCount(v, o.Hawks); }, "hawks placed at the start"},
     {"--grazers", "N", [](const char* v, Options& o) { return ParseCount(v, o.Grazers); },
      "grazers placed at the start"},
     {"--trexes", "N", [](const char* v, Options& o) { return ParseCount(v, o.Trexes); },
@@ -205,10 +204,8 @@ const OptionSpec OptionTable[] = {
          return !o.CommandsFile.empty();
      },
      "the words for the user's bot, one line per tick"},
-    {"--apples", "N", [](const char* v, Options& o) { return ParseCount(v, o.Apples); },
-     "apples placed at the start"},
-    {"--bombs", "N", [](const char* v, Options& o) { return ParseCount(v, o.Bombs); },
-     "bombs placed at the start"},
+    {"--apples", "N", [](const char* v, Options& o) { return ParseCount(v, o.Apples); }, "apples placed at the start"},
+    {"--bombs", "N", [](const char* v, Options& o) { return ParseCount(v, o.Bombs); }, "bombs placed at the start"},
     {"--dynamic", nullptr, [](const char*, Options& o) { return o.Dynamic = true; },
      "top the populations up before every tick, as the window's Dynamic World does"},
     {"--castle-every", "N", [](const char* v, Options& o) { return ParsePeriod(v, o.CastleEvery); },
@@ -272,7 +269,8 @@ const OptionSpec OptionTable[] = {
      },
      "write the run's journal (with --startup; the words of --commands and the gravity are its inputs)"},
     {"--mirror-draws", nullptr, [](const char*, Options& o) { return o.MirrorDraws = true; },
-     "make the draws the window's mirror makes for new things (its Textured box ticked), so that a world the window runs runs the same here"},
+     "make the draws the window's mirror makes for new things (its Textured box ticked), so that a world the window "
+     "runs runs the same here"},
     // The window's gravity bar: 0 (none) to 100 (strongest); left out, the world keeps its own.
     {"--gravity", "N", [](const char* v, Options& o) { return ParseCount(v, o.Gravity) && o.Gravity <= 100; },
      "gravity as the window's gravity bar sets it: 0 (none) to 100 (strongest)"},
@@ -316,7 +314,8 @@ const OptionSpec OptionTable[] = {
 };
 
 // Options of the batch itself, as opposed to those of each run.
-bool IsBatchOption(const char* name) {
+bool IsBatchOption(const char* name)
+{
     for (const char* batch : {"--seeds", "--sweep", "--jobs", "--series-dir", "--summary", "--yes"})
         if (std::strcmp(name, batch) == 0) return true;
     return false;
@@ -324,13 +323,15 @@ bool IsBatchOption(const char* name) {
 
 // Numeric options the line names when given: the seed and the ticks have their own fields, and
 // --jobs is the batch's.
-bool IsSetting(const OptionSpec& spec) {
-    return spec.Value && std::strcmp(spec.Value, "N") == 0 && std::strcmp(spec.Name, "--seed") != 0 &&
-           std::strcmp(spec.Name, "--ticks") != 0 && !IsBatchOption(spec.Name);
+bool IsSetting(const OptionSpec& spec)
+{
+    return spec.Value && std::strcmp(spec.Value, "N") == 0 && std::strcmp(spec.Name, "--seed") != 0
+        && std::strcmp(spec.Name, "--ticks") != 0 && !IsBatchOption(spec.Name);
 }
 
 // Every row of the table, so an option added there shows here too.
-std::string HelpText() {
+std::string HelpText()
+{
     std::string text = "usage: questrel-sim [OPTION]...\n"
                        "Runs the world without a window and prints one JSON line about the run.\n\n";
     for (const OptionSpec& spec : OptionTable) {
@@ -341,7 +342,8 @@ std::string HelpText() {
     return text;
 }
 
-std::string UsageLine() {
+std::string UsageLine()
+{
     std::string line = "usage: questrel-sim";
     for (const OptionSpec& spec : OptionTable) {
         line += std::string(" [") + spec.Name;
@@ -351,7 +353,8 @@ std::string UsageLine() {
     return line;
 }
 
-bool ParseOptions(int argc, char** argv, Options& options) {
+bool ParseOptions(int argc, char** argv, Options& options)
+{
     for (int i = 1; i < argc; ++i) {
         const OptionSpec* found = nullptr;
         for (const OptionSpec& spec : OptionTable)
@@ -372,17 +375,18 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         if (options.Help || options.Version) return true;
     }
     // A journal brings its own start and inputs; only looking at the run may be added to it.
-    if (!options.ReplayFile.empty() &&
-        (!options.Settings.empty() || options.SeedGiven || options.Full || options.Bot || !options.LoadFile.empty() ||
-         !options.CommandsFile.empty() || options.Dynamic || options.Castle.Given || options.Structure.Given ||
-         options.Gravity >= 0 || !options.SeriesFile.empty() || options.InspectId >= 0 || !options.RssAt.empty() ||
-         options.Batch.SeedsGiven || !options.Batch.Sweeps.empty()))
+    if (!options.ReplayFile.empty()
+        && (!options.Settings.empty() || options.SeedGiven || options.Full || options.Bot || !options.LoadFile.empty()
+            || !options.CommandsFile.empty() || options.Dynamic || options.Castle.Given || options.Structure.Given
+            || options.Gravity >= 0 || !options.SeriesFile.empty() || options.InspectId >= 0 || !options.RssAt.empty()
+            || options.Batch.SeedsGiven || !options.Batch.Sweeps.empty()))
         return false;
     // A journal is kept of the window's start-up world and the inputs it can name.
-    if (!options.JournalFile.empty() &&
-        (!options.Startup || options.Full || !options.LoadFile.empty() || options.CastleEvery > 0 ||
-         options.BombEvery > 0 || options.QuestrelsEvery > 0 || options.Settings.size() > (options.Gravity >= 0 ? 1u : 0u) ||
-         options.Castle.Given || options.Structure.Given || !options.ReplayFile.empty()))
+    if (!options.JournalFile.empty()
+        && (!options.Startup || options.Full || !options.LoadFile.empty() || options.CastleEvery > 0
+            || options.BombEvery > 0 || options.QuestrelsEvery > 0
+            || options.Settings.size() > (options.Gravity >= 0 ? 1u : 0u) || options.Castle.Given
+            || options.Structure.Given || !options.ReplayFile.empty()))
         return false;
     // The castles rebuilt now and then take a whole brick size, as the window's box gives it.
     const Shape& castle = options.Castle;
@@ -408,12 +412,14 @@ public:
     CommandScript() = default;
     CommandScript(const CommandScript&) = delete;
     CommandScript& operator=(const CommandScript&) = delete;
-    ~CommandScript() {
+    ~CommandScript()
+    {
         if (File) std::fclose(File);
     }
 
     // Only a regular file will do: a FIFO would wait for a writer for ever, a folder is no script.
-    bool Open(const std::string& file, std::string& error) {
+    bool Open(const std::string& file, std::string& error)
+    {
         Name = file;
         const int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) {
@@ -437,7 +443,8 @@ public:
     }
 
     // Reads the whole file as the run will, then goes back to its start.
-    bool Check(std::string& error) {
+    bool Check(std::string& error)
+    {
         uint64_t ticks = 0;
         while (ReadLine(error)) {
             if (AtEnd) return Rewind(error);
@@ -451,7 +458,8 @@ public:
     }
 
     // Moves on to the next tick's words; past the last line every tick has none.
-    bool Step(std::string& error) {
+    bool Step(std::string& error)
+    {
         if (Remaining > 1) {
             Remaining -= 1;
             return true;
@@ -462,13 +470,14 @@ public:
     }
 
     // Writes the current tick's words into the bot's slots, in the order the line gives them.
-    void WriteInto(AIBot& bot) const {
+    void WriteInto(AIBot& bot) const
+    {
         for (uint8_t word : Words) bot.SetCommand(Known[word]);
     }
 
 private:
     struct Word {
-        std::string Kept;  // its first KeptBytes bytes
+        std::string Kept; // its first KeptBytes bytes
         uint64_t Length = 0;
         char Last = 0;
     };
@@ -477,7 +486,8 @@ private:
 
     // The next line that stands for ticks, into Words and Remaining; at the end of the file
     // AtEnd, with Remaining 0.
-    bool ReadLine(std::string& error) {
+    bool ReadLine(std::string& error)
+    {
         Words.clear();
         Remaining = 0;
         while (!AtEnd && Remaining == 0)
@@ -485,7 +495,8 @@ private:
         return true;
     }
 
-    bool ReadOneLine(std::string& error) {
+    bool ReadOneLine(std::string& error)
+    {
         ++Number;
         LineBytes = 0;
         bool endOfLine = false;
@@ -494,9 +505,9 @@ private:
         for (Word word; ReadWord(word, endOfLine, error); first = false) {
             if (first && word.Kept[0] == '#') return SkipLine(endOfLine, error);
             if (first && word.Last == '*') {
-                if (word.Length > KeptBytes ||
-                    !ParseUnsigned(word.Kept.substr(0, word.Kept.size() - 1).c_str(), 1000000, repeat) ||
-                    repeat == 0) {
+                if (word.Length > KeptBytes
+                    || !ParseUnsigned(word.Kept.substr(0, word.Kept.size() - 1).c_str(), 1000000, repeat)
+                    || repeat == 0) {
                     error = Where() + "bad repeat count " + Shown(word);
                     return false;
                 }
@@ -517,13 +528,13 @@ private:
 
     // The next word of the current line; false at the end of the line or the file, or on a
     // read error (error set).
-    bool ReadWord(Word& word, bool& endOfLine, std::string& error) {
+    bool ReadWord(Word& word, bool& endOfLine, std::string& error)
+    {
         word.Kept.clear();
         word.Length = 0;
         if (endOfLine || AtEnd) return false;
         int c;
-        while (IsBlank(c = Get())) {
-        }
+        while (IsBlank(c = Get())) {}
         for (; c != EOF && c != '\n' && !IsBlank(c); c = Get()) {
             if (word.Kept.size() < KeptBytes) word.Kept += static_cast<char>(c);
             word.Last = static_cast<char>(c);
@@ -533,22 +544,24 @@ private:
         return (c != EOF || AtFileEnd(error)) && word.Length > 0;
     }
 
-    bool SkipLine(bool endOfLine, std::string& error) {
+    bool SkipLine(bool endOfLine, std::string& error)
+    {
         int c = '\n';
-        while (!endOfLine && (c = Get()) != EOF && c != '\n') {
-        }
+        while (!endOfLine && (c = Get()) != EOF && c != '\n') {}
         return c != EOF || AtFileEnd(error);
     }
 
     // Tells the end of the file from a read error, which is no end.
-    bool AtFileEnd(std::string& error) {
+    bool AtFileEnd(std::string& error)
+    {
         AtEnd = true;
         if (!std::ferror(File)) return true;
         error = Name + ": read error (" + std::strerror(ReadErrno) + ")";
         return false;
     }
 
-    int Get() {
+    int Get()
+    {
         const int c = getc_unlocked(File);
         if (c == EOF)
             ReadErrno = errno;
@@ -558,7 +571,8 @@ private:
     }
 
     // A file names few distinct words: each is kept once, and a line is a list of small numbers.
-    bool Learn(const Word& word) {
+    bool Learn(const Word& word)
+    {
         if (word.Length > KeptBytes || AIBot::SlotOfWord(word.Kept) == AIBotSlot::None) return false;
         const auto index = static_cast<size_t>(std::find(Known.begin(), Known.end(), word.Kept) - Known.begin());
         if (index == Known.size()) Known.push_back(word.Kept);
@@ -571,7 +585,8 @@ private:
     // A word as a message quotes it: at most 40 characters, every byte outside printable ASCII
     // and the backslash written \xNN, so that no word can drive the terminal, cut the message at
     // a NUL or fill the screen. A longer word ends in "..." and its length is given.
-    static std::string Shown(const Word& word) {
+    static std::string Shown(const Word& word)
+    {
         constexpr size_t MaxShown = 40;
         std::string shown;
         size_t used = 0;
@@ -586,7 +601,8 @@ private:
         return "'" + shown + "...' (" + std::to_string(word.Length) + " bytes)";
     }
 
-    bool Rewind(std::string& error) {
+    bool Rewind(std::string& error)
+    {
         if (std::fseek(File, 0, SEEK_SET) != 0) {
             error = Name + ": cannot be read again (" + std::strerror(errno) + ")";
             return false;
@@ -601,9 +617,9 @@ private:
 
     std::string Name;
     std::FILE* File = nullptr;
-    int64_t Number = 0;      // of the line last read
-    uint64_t LineBytes = 0;  // read of that line, its newline included
-    uint64_t Remaining = 0;  // ticks the current line still stands for, this one included
+    int64_t Number = 0;     // of the line last read
+    uint64_t LineBytes = 0; // read of that line, its newline included
+    uint64_t Remaining = 0; // ticks the current line still stands for, this one included
     std::vector<uint8_t> Words;
     std::vector<std::string> Known;
     bool AtEnd = false;
@@ -616,13 +632,15 @@ private:
 constexpr float OriginX = -20;
 constexpr float OriginY = 50;
 
-void PlaceKind(AIThingList& list, ThingKind kind, int32_t count) {
+void PlaceKind(AIThingList& list, ThingKind kind, int32_t count)
+{
     for (int32_t i = 0; i < count; ++i) list.CreateThing(kind);
 }
 
 // The user's bot as the window makes it at start: a Questrel bot that makes no plans of its own.
 // Its making makes the first squad and the two nets.
-AIQuestrel* MakeUserBot(AIThingList& list) {
+AIQuestrel* MakeUserBot(AIThingList& list)
+{
     auto* bot = dynamic_cast<AIQuestrel*>(list.CreateThing(tkQuestrelBot));
     if (bot) bot->Controlled = true;
     return bot;
@@ -633,7 +651,8 @@ AIQuestrel* MakeUserBot(AIThingList& list) {
 // from wherever a blast first reaches it (the bot's "BOMB", a weapon).
 constexpr int32_t FuseOutOfReach = INT32_MAX;
 
-void PlaceBombCluster(AIThingList& list, int32_t count) {
+void PlaceBombCluster(AIThingList& list, int32_t count)
+{
     const int32_t side = static_cast<int32_t>(std::ceil(std::sqrt(static_cast<double>(count))));
     for (int32_t i = 0; i < count; ++i) {
         auto* bomb = dynamic_cast<AIBomb*>(list.CreateThing(tkBomb));
@@ -646,7 +665,8 @@ void PlaceBombCluster(AIThingList& list, int32_t count) {
 }
 
 // Returns the user's bot when one was asked for (null when the world refused it).
-AIQuestrel* SetUpScenario(AIEnvironment& env, const Options& o, bool makeBot) {
+AIQuestrel* SetUpScenario(AIEnvironment& env, const Options& o, bool makeBot)
+{
     AIQuestrel* bot = makeBot ? MakeUserBot(*env.ThingList) : nullptr;
     // The window's start-up world: its user's bot, and a ball at the camera's first goal.
     if (o.Startup) {
@@ -677,18 +697,19 @@ struct RunLog {
     std::map<ThingKind, int64_t> Made;
     std::map<ThingKind, int64_t> Gone;
     std::map<int32_t, int64_t> Sounds;
-    std::string Goals;  // JSON objects: the tick and where the balls are right after the goal
+    std::string Goals; // JSON objects: the tick and where the balls are right after the goal
     int64_t Jumps = 0;
     float TopH = 0;
-    AISeriesRecorder* Series = nullptr;  ///< observes every tick when --series asked for it
-    bool MirrorDraws = false;            ///< --startup: the window's mirror draws for new things
+    AISeriesRecorder* Series = nullptr; ///< observes every tick when --series asked for it
+    bool MirrorDraws = false;           ///< --startup: the window's mirror draws for new things
     int64_t InspectId = -1;
-    bool Inspected = false;  ///< Report holds the thing's last values
+    bool Inspected = false; ///< Report holds the thing's last values
     AIThingReport Report;
     int32_t GoneAt = -1;
 };
 
-std::string Real(float value) {
+std::string Real(float value)
+{
     char text[32];
     std::snprintf(text, sizeof text, "%.3f", static_cast<double>(value));
     return text;
@@ -696,7 +717,8 @@ std::string Real(float value) {
 
 // The JSON is built by appending only: GCC 12 at -O3 warns falsely (-Wrestrict) about a literal
 // put in front of a string.
-std::string PlaceJson(const AIPosition& p) {
+std::string PlaceJson(const AIPosition& p)
+{
     std::string json = "[";
     json += Real(p.X);
     json += ',';
@@ -706,7 +728,8 @@ std::string PlaceJson(const AIPosition& p) {
     return json += ']';
 }
 
-void LogArrivals(const AIThingList& list, int32_t tick, RunLog& log) {
+void LogArrivals(const AIThingList& list, int32_t tick, RunLog& log)
+{
     for (int32_t i = 0; i < list.Arrived->Count(); ++i) {
         const AIThing* t = list.Arrived->Thing(i);
         log.Made[t->Kind] += 1;
@@ -731,7 +754,8 @@ void LogArrivals(const AIThingList& list, int32_t tick, RunLog& log) {
 
 // The inspected thing's fields after every tick while it is in the world; once it has gone, its
 // last values stay and the tick it went at is kept.
-void InspectAfterTick(const AIThingList& list, int32_t tick, RunLog& log) {
+void InspectAfterTick(const AIThingList& list, int32_t tick, RunLog& log)
+{
     if (log.GoneAt >= 0) return;
     for (int32_t i = 0; i < list.Present->Count(); ++i)
         if (list.Present->Thing(i)->Id == log.InspectId) {
@@ -742,7 +766,8 @@ void InspectAfterTick(const AIThingList& list, int32_t tick, RunLog& log) {
     if (log.Inspected) log.GoneAt = tick;
 }
 
-std::string InspectJson(const RunLog& log) {
+std::string InspectJson(const RunLog& log)
+{
     if (log.InspectId < 0) return "";
     if (!log.Inspected) return ",\"inspect\":{\"id\":" + std::to_string(log.InspectId) + ",\"found\":false}";
     return ",\"inspect\":" + ThingReportJson(log.Report, log.GoneAt);
@@ -750,7 +775,8 @@ std::string InspectJson(const RunLog& log) {
 
 // One frame as the window runs it, without the mirror. The words for this tick go into the
 // bot's slots first, as the keyboard writes them between ticks.
-void Frame(AIReality& reality, AIQuestrel* bot, const CommandScript* words, RunLog& log) {
+void Frame(AIReality& reality, AIQuestrel* bot, const CommandScript* words, RunLog& log)
+{
     int32_t lastJump = bot ? bot->LastJumpTick : 0;
     if (bot && words) words->WriteInto(*bot);
     reality.Tick();
@@ -775,8 +801,8 @@ void Frame(AIReality& reality, AIQuestrel* bot, const CommandScript* words, RunL
     things.ClearArrived();
 }
 
-template <typename Key>
-std::string TallyJson(const std::map<Key, int64_t>& tally, std::string (*name)(Key)) {
+template <typename Key> std::string TallyJson(const std::map<Key, int64_t>& tally, std::string (*name)(Key))
+{
     std::string json = "{";
     for (const auto& [key, count] : tally)
         json += (json.size() > 1 ? ",\"" : "\"") + name(key) + "\":" + std::to_string(count);
@@ -784,23 +810,25 @@ std::string TallyJson(const std::map<Key, int64_t>& tally, std::string (*name)(K
 }
 
 // Everything the run adds to the line beyond the counts, the scores and the digest.
-std::string RunJson(const RunLog& log, AIQuestrel* bot) {
+std::string RunJson(const RunLog& log, AIQuestrel* bot)
+{
     const auto kindName = [](ThingKind k) { return std::string(KindName(k)); };
-    std::string json = ",\"made\":" + TallyJson<ThingKind>(log.Made, kindName) +
-                       ",\"gone\":" + TallyJson<ThingKind>(log.Gone, kindName) +
-                       ",\"sounds\":" + TallyJson<int32_t>(log.Sounds, [](int32_t s) { return std::to_string(s); }) +
-                       ",\"goals\":[" + log.Goals + "]";
+    std::string json = ",\"made\":" + TallyJson<ThingKind>(log.Made, kindName)
+        + ",\"gone\":" + TallyJson<ThingKind>(log.Gone, kindName)
+        + ",\"sounds\":" + TallyJson<int32_t>(log.Sounds, [](int32_t s) { return std::to_string(s); }) + ",\"goals\":["
+        + log.Goals + "]";
     if (bot) {
         const AIThing* held = bot->HeldThing();
-        json += ",\"bot\":{\"at\":" + PlaceJson(*bot->Position) + ",\"direction\":" + Real(bot->Position->Direction) +
-                ",\"health\":" + std::to_string(bot->Health) + ",\"dead\":" + (bot->IsDead() ? "true" : "false") +
-                ",\"holding\":\"" + (held ? KindName(held->Kind) : "") + "\",\"jumps\":" + std::to_string(log.Jumps) +
-                ",\"top_h\":" + Real(log.TopH) + "}";
+        json += ",\"bot\":{\"at\":" + PlaceJson(*bot->Position) + ",\"direction\":" + Real(bot->Position->Direction)
+            + ",\"health\":" + std::to_string(bot->Health) + ",\"dead\":" + (bot->IsDead() ? "true" : "false")
+            + ",\"holding\":\"" + (held ? KindName(held->Kind) : "") + "\",\"jumps\":" + std::to_string(log.Jumps)
+            + ",\"top_h\":" + Real(log.TopH) + "}";
     }
     return json;
 }
 
-std::string CountsJson(const AIThingList& list) {
+std::string CountsJson(const AIThingList& list)
+{
     std::string json = "{";
     bool first = true;
     for (ThingKind k = 0; k <= tkLastKind; ++k) {
@@ -816,7 +844,8 @@ std::string CountsJson(const AIThingList& list) {
 }
 
 // Each net's score, in the order the nets stand in the world.
-std::string ScoresJson(const AIThingList& list) {
+std::string ScoresJson(const AIThingList& list)
+{
     std::string json = "[";
     for (int32_t i = 0; i < list.Present->Count(); ++i) {
         const auto* net = dynamic_cast<const AINet*>(list.Present->Thing(i));
@@ -828,7 +857,8 @@ std::string ScoresJson(const AIThingList& list) {
 }
 
 // The process's peak resident size so far, in kilobytes (0 where the system does not say).
-int64_t PeakResidentKb() {
+int64_t PeakResidentKb()
+{
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);)
         if (line.rfind("VmHWM:", 0) == 0) return std::strtoll(line.c_str() + 6, nullptr, 10);
@@ -837,7 +867,8 @@ int64_t PeakResidentKb() {
 
 // The bytes the program holds from the heap now, in kB: steadier than the resident size, which
 // keeps whatever the allocator does not give back. (The sanitizers' allocator reports none.)
-int64_t HeapInUseKb() {
+int64_t HeapInUseKb()
+{
     const struct mallinfo2 info = mallinfo2();
     return static_cast<int64_t>((info.uordblks + info.hblkhd) / 1024);
 }
@@ -847,7 +878,8 @@ int64_t HeapInUseKb() {
 // many bots as --questrels asked for, so that the match goes on. A user's bot that has gone is
 // replaced as "New Control Bot" replaces it.
 void PeriodicEvents(const Options& o, AIReality& reality, AIUserControl& control, AILink& botLink,
-                    const std::function<void()>& frameStep) {
+                    const std::function<void()>& frameStep)
+{
     // Counted in the world's ticks, so that a run split by a world file presses them when the
     // whole run would.
     const int64_t t = static_cast<int64_t>(reality.TickCount) + 1;
@@ -869,19 +901,19 @@ void PeriodicEvents(const Options& o, AIReality& reality, AIUserControl& control
     if (o.QuestrelsEvery > 0 && t % o.QuestrelsEvery == 0) {
         AIThingList& things = *reality.Environment->ThingList;
         const int32_t wanted = o.Questrels + (control.UserBot() ? 1 : 0);
-        while (things.Counts[tkQuestrelBot] < wanted && things.CreateThing(tkQuestrelBot)) {
-        }
+        while (things.Counts[tkQuestrelBot] < wanted && things.CreateThing(tkQuestrelBot)) {}
     }
 }
 
 // A journal played to its end: the line tells how many digests were checked and the tick of the
 // first that differed.
-int RunReplay(const Options& o) {
+int RunReplay(const Options& o)
+{
     std::string text, reason;
     AIJournal journal;
     if (!ReadTextFile(o.ReplayFile, text, reason) || !ReadJournal(text, journal, reason)) {
-        std::fprintf(stderr, "questrel-sim: %s%s\n", reason.rfind(o.ReplayFile, 0) == 0 ? "" : (o.ReplayFile + ": ").c_str(),
-                     reason.c_str());
+        std::fprintf(stderr, "questrel-sim: %s%s\n",
+                     reason.rfind(o.ReplayFile, 0) == 0 ? "" : (o.ReplayFile + ": ").c_str(), reason.c_str());
         return 2;
     }
     auto reality = std::make_unique<AIReality>();
@@ -925,32 +957,34 @@ int RunReplay(const Options& o) {
     }
     const int64_t ticks = reality->TickCount - first;
     const std::string mismatch = player.FirstMismatch < 0 ? "null" : std::to_string(player.FirstMismatch);
-    std::printf("{\"ticks\":%" PRId64 ",\"tick_count\":%" PRId32 ",\"counts\":%s,\"scores\":%s,\"replay\":{\"checks\":%" PRId32
+    std::printf("{\"ticks\":%" PRId64 ",\"tick_count\":%" PRId32
+                ",\"counts\":%s,\"scores\":%s,\"replay\":{\"checks\":%" PRId32
                 ",\"first_mismatch\":%s},\"hash\":\"%016" PRIx64 "\",\"ms_per_tick\":%.4f}\n",
                 ticks, reality->TickCount, CountsJson(*reality->Environment->ThingList).c_str(),
                 ScoresJson(*reality->Environment->ThingList).c_str(), player.Checks, mismatch.c_str(), WorldHash(),
                 ticks > 0 ? ms / static_cast<double>(ticks) : 0.0);
     if (player.FirstMismatch >= 0) {
-        std::fprintf(stderr, "questrel-sim: %s: the digest recorded at tick %" PRId32 " differs\n", o.ReplayFile.c_str(),
-                     player.FirstMismatch);
+        std::fprintf(stderr, "questrel-sim: %s: the digest recorded at tick %" PRId32 " differs\n",
+                     o.ReplayFile.c_str(), player.FirstMismatch);
         return 1;
     }
     return 0;
 }
 
-int Run(const Options& o) {
+int Run(const Options& o)
+{
     if (!o.ReplayFile.empty()) return RunReplay(o);
     auto reality = std::make_unique<AIReality>();
     AIWorldSide loaded;
-    std::string windowSide;  // what the window keeps after the world, handed on untouched
-    uint64_t seed = o.SeedGiven ? o.Seed
-                                : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    std::string windowSide; // what the window keeps after the world, handed on untouched
+    uint64_t seed
+        = o.SeedGiven ? o.Seed : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     if (!o.LoadFile.empty()) {
         std::string text, reason;
         AIWorldRead read;
         if (!ReadTextFile(o.LoadFile, text, reason) || !ReadWorld(text, read, reason)) {
-            std::fprintf(stderr, "questrel-sim: %s%s\n", reason.rfind(o.LoadFile, 0) == 0 ? "" : (o.LoadFile + ": ").c_str(),
-                         reason.c_str());
+            std::fprintf(stderr, "questrel-sim: %s%s\n",
+                         reason.rfind(o.LoadFile, 0) == 0 ? "" : (o.LoadFile + ": ").c_str(), reason.c_str());
             return 2;
         }
         ReplaceWorld(*reality, read);
@@ -1093,20 +1127,25 @@ int Run(const Options& o) {
     // The numeric options given, so that a line of a batch says which run it is.
     std::string settings;
     for (const auto& [row, value] : o.Settings)
-        settings += (settings.empty() ? ",\"settings\":{\"" : ",\"") + std::string(OptionTable[row].Name + 2) + "\":" + value;
+        settings += (settings.empty() ? ",\"settings\":{\"" : ",\"") + std::string(OptionTable[row].Name + 2)
+            + "\":" + value;
     if (!settings.empty()) settings += "}";
     // The line ends with the digest and the timing, whatever else the run reports before them.
-    std::printf("{\"seed\":%" PRIu64 ",\"ticks\":%" PRId64 ",\"tick_count\":%" PRId32 ",\"counts\":%s,\"scores\":%s%s,\"hash\":\"%016" PRIx64
-                "\",\"ms_per_tick\":%.4f}\n",
+    std::printf("{\"seed\":%" PRIu64 ",\"ticks\":%" PRId64 ",\"tick_count\":%" PRId32
+                ",\"counts\":%s,\"scores\":%s%s,\"hash\":\"%016" PRIx64 "\",\"ms_per_tick\":%.4f}\n",
                 seed, o.Ticks, reality->TickCount, CountsJson(*reality->Environment->ThingList).c_str(),
-                ScoresJson(*reality->Environment->ThingList).c_str(), (RunJson(log, currentBot()) + InspectJson(log) + (rss.empty() ? "" : ",\"peak_rss_kb\":{" + rss + "},\"heap_kb\":{" + heap + "}") + settings).c_str(), WorldHash(),
-                o.Ticks > 0 ? ms / static_cast<double>(o.Ticks) : 0.0);
+                ScoresJson(*reality->Environment->ThingList).c_str(),
+                (RunJson(log, currentBot()) + InspectJson(log)
+                 + (rss.empty() ? "" : ",\"peak_rss_kb\":{" + rss + "},\"heap_kb\":{" + heap + "}") + settings)
+                    .c_str(),
+                WorldHash(), o.Ticks > 0 ? ms / static_cast<double>(o.Ticks) : 0.0);
     return 0;
 }
 
 // A value a batch may sweep NAME over: the option's own parser decides, and the value is given
 // back as the run's line names it.
-bool SweepValue(const std::string& name, const std::string& value, std::string& canonical, std::string& error) {
+bool SweepValue(const std::string& name, const std::string& value, std::string& canonical, std::string& error)
+{
     const OptionSpec* row = nullptr;
     for (const OptionSpec& spec : OptionTable)
         if (("--" + name) == spec.Name) row = &spec;
@@ -1127,14 +1166,16 @@ bool SweepValue(const std::string& name, const std::string& value, std::string& 
     }
     std::string names;
     for (const OptionSpec& spec : OptionTable)
-        if (IsSetting(spec) || std::strcmp(spec.Name, "--ticks") == 0) names += std::string(names.empty() ? "" : ", ") + (spec.Name + 2);
+        if (IsSetting(spec) || std::strcmp(spec.Name, "--ticks") == 0)
+            names += std::string(names.empty() ? "" : ", ") + (spec.Name + 2);
     if (!row || name == "seed" || (!IsSetting(*row) && name != "ticks")) error += " (numeric options: " + names + ")";
     return false;
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     Options options;
     if (!ParseOptions(argc, argv, options)) {
         std::fprintf(stderr, "%s\n", UsageLine().c_str());
@@ -1152,23 +1193,30 @@ int main(int argc, char** argv) {
     const bool isBatch = batch.SeedsGiven || !batch.Sweeps.empty();
     if (!isBatch) {
         if (batch.Jobs > 0 || !batch.SeriesDir.empty() || !batch.SummaryFile.empty() || batch.Yes) {
-            std::fprintf(stderr, "questrel-sim: --jobs, --series-dir, --summary and --yes belong to a batch (--seeds or --sweep)\n");
+            std::fprintf(
+                stderr,
+                "questrel-sim: --jobs, --series-dir, --summary and --yes belong to a batch (--seeds or --sweep)\n");
             return 2;
         }
         return Run(options);
     }
     if (!options.SeriesFile.empty()) {
-        std::fprintf(stderr, "questrel-sim: --series names one file; a batch writes each run's series into --series-dir DIR\n");
+        std::fprintf(stderr,
+                     "questrel-sim: --series names one file; a batch writes each run's series into --series-dir DIR\n");
         return 2;
     }
     if (!options.SaveFile.empty() || !options.DigestsFile.empty()) {
-        std::fprintf(stderr, "questrel-sim: --save and --digests name one file each, which the runs of a batch would write over\n");
+        std::fprintf(
+            stderr,
+            "questrel-sim: --save and --digests name one file each, which the runs of a batch would write over\n");
         return 2;
     }
     // A loaded world goes on with its own generator: its runs take no seed.
     batch.Loaded = !options.LoadFile.empty();
     if (batch.Loaded && batch.SeedsGiven) {
-        std::fprintf(stderr, "questrel-sim: a loaded world goes on from where it was saved; sweep its settings without --seeds\n");
+        std::fprintf(
+            stderr,
+            "questrel-sim: a loaded world goes on from where it was saved; sweep its settings without --seeds\n");
         return 2;
     }
     // Each run gets the options of a single run as they were given; the batch adds its seed and

@@ -20,13 +20,14 @@
 namespace {
 
 constexpr uint64_t Seed = 5;
-constexpr float StopShortOfNet = 8;  // how far from the net the bot stops to kick
-constexpr int KickCharge = 3;        // ticks of "KICK" before the release
+constexpr float StopShortOfNet = 8; // how far from the net the bot stops to kick
+constexpr int KickCharge = 3;       // ticks of "KICK" before the release
 constexpr float Pi = std::numbers::pi_v<float>;
 
 AIQuestrel* Bot = nullptr;
 
-float HeadingError(float target) {
+float HeadingError(float target)
+{
     float e = target - Bot->Position->Direction;
     while (e > Pi) e -= 2 * Pi;
     while (e < -Pi) e += 2 * Pi;
@@ -36,7 +37,8 @@ float HeadingError(float target) {
 float HeadingTo(float x, float y) { return std::atan2(y - Bot->Position->Y, x - Bot->Position->X); }
 
 // The turn word that brings the heading within half a turn step of the target, or "".
-std::string Steer(float heading) {
+std::string Steer(float heading)
+{
     const float e = HeadingError(heading);
     if (e > 0.0437f) return "TURNRIGHT";
     if (e < -0.0437f) return "TURNLEFT";
@@ -44,14 +46,20 @@ std::string Steer(float heading) {
 }
 
 enum Phase { ToApple, Eat, ToBall, Carry, Charge, Watch, ToCluster, RunClear, WaitForChain };
-const char* const PhaseNames[] = {"to the apple", "eat it", "to the ball, with a jump on the way",
-                                  "carry it towards the net and stop short", "charge a kick and let go",
-                                  "watch the ball go in", "back to the bomb cluster, and bombs", "run clear",
+const char* const PhaseNames[] = {"to the apple",
+                                  "eat it",
+                                  "to the ball, with a jump on the way",
+                                  "carry it towards the net and stop short",
+                                  "charge a kick and let go",
+                                  "watch the ball go in",
+                                  "back to the bomb cluster, and bombs",
+                                  "run clear",
                                   "wait for the chain"};
 
-}  // namespace
+} // namespace
 
-int main() {
+int main()
+{
     // The world as questrel-sim sets it up for these options, in the same order.
     auto reality = std::make_unique<AIReality>();
     SeedRandom(Seed);
@@ -83,25 +91,31 @@ int main() {
         const auto walkTo = [&](float x, float y, float stopAt) {
             const float heading = HeadingTo(x, y);
             say(Steer(heading));
-            if (std::hypot(x - Bot->Position->X, y - Bot->Position->Y) > stopAt && std::fabs(HeadingError(heading)) < 0.3f)
+            if (std::hypot(x - Bot->Position->X, y - Bot->Position->Y) > stopAt
+                && std::fabs(HeadingError(heading)) < 0.3f)
                 say("MOVE");
         };
         const auto nearest = list.Present->NearestThing(Bot, *Bot->Position, 2.5f);
         AINet* net = nets[0]->Position->DistanceXY(*ball->Position) < nets[1]->Position->DistanceXY(*ball->Position)
-                         ? nets[0]
-                         : nets[1];
+            ? nets[0]
+            : nets[1];
         switch (phase) {
         case ToApple: {
             AIThing* a = apple->TargetThing();
-            if (!a) { phase = ToBall; break; }
+            if (!a) {
+                phase = ToBall;
+                break;
+            }
             walkTo(a->Position->X, a->Position->Y, 2.2f);
             if (Bot->Position->Distance(*a->Position) < 1.4f && nearest == a) say("GRAB");
             if (Bot->HeldThing() == a) phase = Eat;
             break;
         }
         case Eat:
-            if (Bot->IsHolding()) say("EAT");
-            else phase = ToBall;
+            if (Bot->IsHolding())
+                say("EAT");
+            else
+                phase = ToBall;
             break;
         case ToBall: {
             walkTo(ball->Position->X, ball->Position->Y, 2.2f);
@@ -116,17 +130,25 @@ int main() {
             const float x = net->Position->X + 1.5f, y = net->Position->Y + 1.5f;
             walkTo(x, y, StopShortOfNet);
             const bool still = Bot->Position->Velocity->HorizontalMagnitude() == 0;
-            if (Bot->Position->DistanceXY(*net->Position) <= StopShortOfNet + 0.1f && still && Steer(HeadingTo(x, y)).empty())
+            if (Bot->Position->DistanceXY(*net->Position) <= StopShortOfNet + 0.1f && still
+                && Steer(HeadingTo(x, y)).empty())
                 phase = Charge;
             break;
         }
         case Charge:
-            if (charged < KickCharge) { say("KICK"); ++charged; }
-            else phase = Watch;
+            if (charged < KickCharge) {
+                say("KICK");
+                ++charged;
+            } else
+                phase = Watch;
             break;
         case Watch:
-            if (nets[0]->Score + nets[1]->Score > 0) phase = ToCluster;
-            else if (++watched > 200) { std::fprintf(stderr, "no goal\n"); return 1; }
+            if (nets[0]->Score + nets[1]->Score > 0)
+                phase = ToCluster;
+            else if (++watched > 200) {
+                std::fprintf(stderr, "no goal\n");
+                return 1;
+            }
             break;
         case ToCluster: {
             walkTo(0, 0, 6);
@@ -141,8 +163,7 @@ int main() {
             if (std::hypot(Bot->Position->X, Bot->Position->Y) > 40) phase = WaitForChain;
             break;
         }
-        case WaitForChain:
-            break;
+        case WaitForChain: break;
         }
         std::string line;
         for (const std::string& w : words) {
