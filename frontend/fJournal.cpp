@@ -4,12 +4,12 @@
 #include "frontend/fEnvironment.h"
 
 #include "frontend/fPrompts.h"
+#include "frontend/fSaveText.h"
 #include "world/cAIDynamicWorld.h"
 #include "world/cAIWorld.h"
 #include "world/cAIWorldFile.h"
 
 #include <QtCore/QDir>
-#include <QtCore/QSaveFile>
 #include <QtWidgets/QLabel>
 
 void TfmEnvironment::CatchUpJournal()
@@ -46,13 +46,8 @@ bool TfmEnvironment::SaveJournalFile(const QString& path, QString& reason)
 {
     CatchUpJournal();
     const std::string text = JournalText(Journal.Journal);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        reason = path + ": " + file.errorString();
-        return false;
-    }
-    if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) || !file.commit()) {
-        reason = path + ": " + file.errorString();
+    if (!SaveTextFile(path, text, reason)) {
+        reason = path + ": " + reason;
         return false;
     }
     return true;

@@ -12,6 +12,7 @@
 #include "frontend/fMirror.h"
 #include "frontend/fPicking.h"
 #include "frontend/fPrompts.h"
+#include "frontend/fSaveText.h"
 #include "world/cAIDynamicWorld.h"
 #include "scene/SceneObject.h"
 #include "scene/SceneViewer.h"
@@ -23,7 +24,6 @@
 #include <QtCharts/QValueAxis>
 #include <QtCore/QEvent>
 #include <QtCore/QFileInfo>
-#include <QtCore/QSaveFile>
 #include <QtCore/QTimer>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPalette>
@@ -619,12 +619,9 @@ void TLooking::RefreshPlots()
 
 bool TLooking::ExportSeries(const QString& file, QString& error) const
 {
-    QSaveFile out(file);
-    const std::string text = SeriesCsv(*Recorder);
-    if (!out.open(QIODevice::WriteOnly) ||
-        out.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||
-        !out.commit()) {
-        error = QStringLiteral("The series could not be written to %1: %2").arg(file, out.errorString());
+    QString reason;
+    if (!SaveTextFile(file, SeriesCsv(*Recorder), reason)) {
+        error = QStringLiteral("The series could not be written to %1: %2").arg(file, reason);
         return false;
     }
     return true;

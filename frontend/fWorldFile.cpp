@@ -6,6 +6,7 @@
 #include "frontend/fAssets.h"
 #include "frontend/fEnvironment.h"
 #include "frontend/fPrompts.h"
+#include "frontend/fSaveText.h"
 #include "world/cAIDynamicWorld.h"
 #include "world/cAIWorldFile.h"
 
@@ -14,7 +15,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QSaveFile>
 #include <QtCore/QTimer>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QStatusBar>
@@ -310,13 +310,8 @@ bool TfmEnvironment::SaveWorldFile(const QString& path, QString& reason)
         SaveSteering(side, world);
     const std::string text = WorldText(*reality, world) + WriteWindowSide(side);
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        reason = path + ": " + file.errorString();
-        return false;
-    }
-    if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) || !file.commit()) {
-        reason = path + ": " + file.errorString();
+    if (!SaveTextFile(path, text, reason)) {
+        reason = path + ": " + reason;
         return false;
     }
     return true;
