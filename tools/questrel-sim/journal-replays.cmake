@@ -1,6 +1,6 @@
-# A scripted run from the window's start-up world, kept as a journal, replays to its digests and
-# its final digest; a changed digest stops the replay at its tick with exit 1; a bad journal and
-# a journal with options of its own are refused.
+# A scripted run from the window's start-up world, kept as a journal, ends as it does unkept and
+# replays to its digests and its final digest; a changed digest stops the replay at its tick with
+# exit 1; a bad journal and a journal with options of its own are refused.
 set(dir ${WORK}/journal-replays)
 file(REMOVE_RECURSE ${dir})
 file(MAKE_DIRECTORY ${dir})
@@ -13,6 +13,14 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the recorded run failed (${rc}): ${err}")
 endif()
 string(REGEX MATCH "\"hash\":\"[0-9a-f]+\"" runHash "${run}")
+
+# Keeping the journal changes nothing: the same run without it ends on the same digest.
+execute_process(COMMAND ${SIM} --startup --seed 9 --ticks 1500 --dynamic --gravity 30 --commands ${dir}/words.txt
+                RESULT_VARIABLE rc OUTPUT_VARIABLE plain ERROR_VARIABLE err)
+string(REGEX MATCH "\"hash\":\"[0-9a-f]+\"" plainHash "${plain}")
+if(NOT rc EQUAL 0 OR NOT runHash STREQUAL plainHash)
+  message(FATAL_ERROR "keeping the journal changed the run (${rc}): ${runHash} against ${plainHash} ${err}")
+endif()
 
 execute_process(COMMAND ${SIM} --replay ${dir}/run.qjournal --check
                 RESULT_VARIABLE rc OUTPUT_VARIABLE replay ERROR_VARIABLE err)
